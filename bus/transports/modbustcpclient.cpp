@@ -152,6 +152,10 @@ struct TcpAnswerWait
     // Bytes are left in the socket from before: the next exchange drops them first, in the
     // socket's thread.
     bool stale = false;
+    // The connection is gone. The owner's thread reconnects when it gets to the loss report;
+    // until then an exchange would write into the dead connection and wait out its time-out.
+    bool lost = false;
+    QString lostError;
     ExchangeResult result;
 
     // At every readyRead, in the socket's thread.
@@ -183,11 +187,20 @@ struct TcpAnswerWait
     {
         {
             std::lock_guard<std::mutex> lock(mutex);
+            lost = true;
+            lostError = socket.errorString();
             if (!active)
                 return;
-            takeWhatCame(socket, socket.errorString());
+            takeWhatCame(socket, lostError);
         }
         answered.notify_one();
+    }
+
+    // The loss's text when the connection is gone, else empty.
+    QString lossText()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return lost ? lostError : QString();
     }
 
     // Ends the wait with the bytes that came so far (a partial answer, for the parser to
@@ -353,6 +366,12 @@ bool ModbusTcpClient::sendBytes(const ModbusBytes &bytes, const Target *target, 
         setErrorString(tr("can't send bytes via disconnected transport"), error);
         return false;
     }
+    TcpAnswerWait &wait = *m_answerWait;
+    const QString loss = wait.lossText();
+    if (!loss.isEmpty()) {
+        setErrorString(tr("error sending/receiving bytes: %1").arg(loss), error);
+        return false;
+    }
     // Each request gets the next transaction identifier, so that its answer is told apart
     // from a late answer to an earlier one. The frame is built in a buffer kept from one
     // exchange to the next.
@@ -369,7 +388,6 @@ bool ModbusTcpClient::sendBytes(const ModbusBytes &bytes, const Target *target, 
     const int writeTimeout = m_writeTimeout.load();
     const int readTimeout = m_readAnswerTimeout.load();
     ExchangeResult result;
-    TcpAnswerWait &wait = *m_answerWait;
     if (socket->isOwnThread() || !exchangeDirect(*socket, m_sendDescriptor, wait, frame,
                                                  writeTimeout, readTimeout, result)) {
         auto work = [&] {

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <netinet/in.h>
 #include <poll.h>
@@ -23,6 +24,11 @@ constexpr int kMinLength = 2;
 constexpr int kMaxLength = 254;
 // One read takes up to this much; whatever is left is reported again by the notifier.
 constexpr int kReadChunk = 4096;
+// A turn answers at most this many requests of one peer before the others are served.
+constexpr int kFramesPerTurn = 16;
+// Past this much unwritten output a peer is not read until it drains: the answers to what it
+// sends meanwhile would only pile up in memory.
+constexpr qsizetype kOutputBound = 64 * 1024;
 
 enum class Cut { Incomplete, Frame, BadLength };
 
@@ -49,6 +55,15 @@ Cut takeFrame(ModbusBytes &pending, ModbusBytes &frame)
     return Cut::Frame;
 }
 
+// Whether takeFrame would give a frame (or find a length no frame can have) without more bytes.
+bool holdsWholeFrame(const ModbusBytes &pending)
+{
+    if (pending.size() < kMbapPrefixSize)
+        return false;
+    const int length = pending.toUInt16(4);
+    return length < kMinLength || length > kMaxLength || pending.size() >= kMbapPrefixSize + length;
+}
+
 // A dual-stack listener reports IPv4 peers as mapped IPv6 addresses; peers print as IPv4.
 QHostAddress plainAddress(const QHostAddress &address)
 {
@@ -72,8 +87,8 @@ void peerOf(qintptr descriptor, QHostAddress &address, quint16 &port)
         port = ntohs(reinterpret_cast<const sockaddr_in6 *>(&peer)->sin6_port);
 }
 
-// Waits up to `ms` for the descriptor to become readable (or writable); false on a time-out.
-bool waitFor(qintptr descriptor, short events, qint64 ms)
+// Waits up to `ms` for one of `events` on the descriptor; the events that came, 0 on a time-out.
+short waitFor(qintptr descriptor, short events, qint64 ms)
 {
     pollfd one{int(descriptor), events, 0};
     QElapsedTimer elapsed;
@@ -81,12 +96,12 @@ bool waitFor(qintptr descriptor, short events, qint64 ms)
     for (;;) {
         const qint64 left = ms - elapsed.elapsed();
         if (left <= 0)
-            return false;
+            return 0;
         const int ready = ::poll(&one, 1, int(left));
         if (ready > 0)
-            return true;
+            return one.revents;
         if (ready == 0 || errno != EINTR)
-            return false;
+            return 0;
     }
 }
 
@@ -103,6 +118,10 @@ ModbusTcpServer::ModbusTcpServer(int port, QObject *parent)
     : ModbusTransport(DorrikBus::ServerBus, parent), m_port(port)
 {
     connect(&m_listener, &QTcpServer::newConnection, this, &ModbusTcpServer::onNewConnection);
+    connect(&m_listener, &TcpDescriptorListener::acceptPaused, this, [this](const QString &reason) {
+        setErrorString(tr("can't accept tcp connection: %1").arg(reason), nullptr);
+    });
+    m_clock.start();
 }
 
 ModbusTcpServer::~ModbusTcpServer()
@@ -113,6 +132,8 @@ ModbusTcpServer::~ModbusTcpServer()
     // Peers left over (the close did not run): their notifiers die with the server.
     for (const Peer &peer : std::as_const(m_peers)) {
         peer.notifier->setEnabled(false);
+        if (peer.writeNotifier)
+            peer.writeNotifier->setEnabled(false);
         ::close(int(peer.descriptor));
         delete peer.target;
     }
@@ -123,6 +144,7 @@ ModbusTcpServer::~ModbusTcpServer()
     qDeleteAll(m_addedTargets);
     m_addedTargets.clear();
     disconnect(&m_listener, nullptr, this, nullptr);
+    m_listener.stopListening();
 }
 
 bool ModbusTcpServer::sendBytes(const ModbusBytes &bytes, const Target *target, ModbusBytes *answer,
@@ -137,7 +159,7 @@ bool ModbusTcpServer::sendBytes(const ModbusBytes &bytes, const Target *target, 
     }
     // An added target is served by its peer's connection.
     const ModbusTcpTarget *peer = m_peers.at(index).target;
-    if (!writeAll(peer, bytes, error))
+    if (!queueOutput(peer, bytes, error))
         return false;
     emit bytesSent(bytes, target);
     if (!answer)
@@ -153,12 +175,21 @@ bool ModbusTcpServer::sendBytes(const ModbusBytes &bytes, const Target *target, 
             setErrorString(tr("can't find socket of this target"), error);
             return false;
         }
-        const qint64 left = m_readAnswerWait - elapsed.elapsed();
-        if (!waitFor(m_peers.at(index).descriptor, POLLIN, left)) {
+        // The question itself may still be in the output, waiting for the peer to read.
+        const Peer &one = m_peers.at(index);
+        const short wanted = short(POLLIN | (one.output.isEmpty() ? 0 : POLLOUT));
+        const short came = waitFor(one.descriptor, wanted, m_readAnswerWait - elapsed.elapsed());
+        if (came == 0) {
             setErrorString(tr("answer timeout: %1").arg(QTcpSocketInvokable::timedOutText()),
                            error);
             return false;
         }
+        if ((came & POLLOUT) && !flushOutput(peer)) {
+            setErrorString(tr("can't find socket of this target"), error);
+            return false;
+        }
+        if ((came & ~POLLOUT) == 0)
+            continue;
         ++m_handling;
         const Received received = receive(peer);
         if (--m_handling == 0)
@@ -213,7 +244,9 @@ bool ModbusTcpServer::removeTarget(ModbusTcpTarget *target)
         disconnect(target, nullptr, this, nullptr);
         emit targetRemoved(target);
         // An answer being produced for it may still hold it.
-        m_parked.append({-1, nullptr, target, {}});
+        Peer parked;
+        parked.target = target;
+        m_parked.append(parked);
         if (m_handling == 0)
             releaseParked();
         return true;
@@ -240,6 +273,15 @@ qint64 ModbusTcpServer::bytesAvailable(const Target *target)
     if (::ioctl(int(m_peers.at(index).descriptor), FIONREAD, &count) != 0)
         return 0;
     return count;
+}
+
+qint64 ModbusTcpServer::bytesToWrite(const Target *target)
+{
+    // Found by identity only, so that a target gone meanwhile is never looked into.
+    int index = peerIndex(target);
+    if (index < 0 && addedIndex(target) >= 0)
+        index = socketIndexOf(target);
+    return index < 0 ? 0 : m_peers.at(index).output.size();
 }
 
 ModbusParser *ModbusTcpServer::createParser(QObject *parent)
@@ -296,7 +338,12 @@ void ModbusTcpServer::onNewConnection()
             continue;
         }
         auto *notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
-        m_peers.append({descriptor, notifier, target, {}});
+        Peer peer;
+        peer.descriptor = descriptor;
+        peer.id = ++m_nextPeerId;
+        peer.notifier = notifier;
+        peer.target = target;
+        m_peers.append(peer);
         connect(notifier, &QSocketNotifier::activated, this, &ModbusTcpServer::onReadyRead);
         emit targetAdded(target);
     }
@@ -305,24 +352,38 @@ void ModbusTcpServer::onNewConnection()
 void ModbusTcpServer::onReadyRead()
 {
     const int index = peerIndex(qobject_cast<QSocketNotifier *>(sender()));
+    if (index >= 0)
+        serveTurn(m_peers.at(index).id, true);
+}
+
+// One turn of a peer: a read and the answers to what it completes (`read`), or the answers to
+// frames an earlier turn left; at most kFramesPerTurn of them.
+void ModbusTcpServer::serveTurn(quint64 id, bool read)
+{
+    const int index = peerIndexById(id);
     if (index < 0)
         return;
     Peer &peer = m_peers[index];
+    if (!read)
+        peer.turnPosted = false;
     if (peer.receiving) {
-        // Reported again from an event loop run inside this peer's answer: later.
+        // Reported from an event loop run inside this peer's answer: its turn goes on after it.
         peer.notifier->setEnabled(false);
         return;
     }
     peer.receiving = true;
     const ModbusTcpTarget *target = peer.target;
     ++m_handling;
-    receive(target);
+    if (read)
+        receive(target);
+    else
+        answerPending(target);
     const int after = peerIndex(target);
     if (after >= 0) {
         Peer &still = m_peers[after];
         still.receiving = false;
-        if (!still.notifier->isEnabled())
-            still.notifier->setEnabled(true);
+        updateFlow(still);
+        closeIfDone(still);
     }
     if (--m_handling == 0)
         releaseParked();
@@ -330,7 +391,7 @@ void ModbusTcpServer::onReadyRead()
 
 ModbusTcpServer::Received ModbusTcpServer::receive(const ModbusTcpTarget *target)
 {
-    int index = peerIndex(target);
+    const int index = peerIndex(target);
     if (index < 0)
         return Received::Closed;
     char chunk[kReadChunk];
@@ -340,18 +401,34 @@ ModbusTcpServer::Received ModbusTcpServer::receive(const ModbusTcpTarget *target
     } while (count < 0 && errno == EINTR);
     if (count < 0 && wouldBlock(errno))
         return Received::Nothing;
+    Peer &peer = m_peers[index];
+    if (count == 0 && (!peer.output.isEmpty() || holdsWholeFrame(peer.pending))) {
+        // The peer has sent its last request and may still read: it gets every answer, and the
+        // connection closes once they are out.
+        peer.inputEnded = true;
+        return answerPending(target);
+    }
     if (count <= 0) {
         // The peer closed, or the connection failed: either way it is gone, with no error.
         closePeer(target);
         return Received::Closed;
     }
-    m_peers[index].pending.append(chunk, int(count));
-    for (;;) {
-        index = peerIndex(target);
+    peer.pending.append(chunk, int(count));
+    return answerPending(target);
+}
+
+ModbusTcpServer::Received ModbusTcpServer::answerPending(const ModbusTcpTarget *target)
+{
+    for (int answered = 0;; ++answered) {
+        const int index = peerIndex(target);
         if (index < 0)
             return Received::Closed;
+        Peer &peer = m_peers[index];
+        // The rest waits for a later turn: the other peers, or this peer's reading, first.
+        if (answered == kFramesPerTurn || peer.output.size() > kOutputBound)
+            return Received::Data;
         ModbusBytes frame;
-        const Cut cut = takeFrame(m_peers[index].pending, frame);
+        const Cut cut = takeFrame(peer.pending, frame);
         if (cut == Cut::BadLength) {
             // Every later request on this connection would be misread: close it, so that the
             // peer notices and connects afresh.
@@ -383,38 +460,132 @@ void ModbusTcpServer::answerFrame(const ModbusTcpTarget *target, const ModbusByt
         setErrorString(error, nullptr);
 }
 
-bool ModbusTcpServer::writeAll(const ModbusTcpTarget *target, const ModbusBytes &bytes,
-                               QString *error)
+bool ModbusTcpServer::queueOutput(const ModbusTcpTarget *target, const ModbusBytes &bytes,
+                                  QString *error)
 {
-    const qintptr descriptor = m_peers.at(peerIndex(target)).descriptor;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    qsizetype sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t count = ::send(int(descriptor), bytes.constData() + sent,
-                                     size_t(bytes.size() - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (count > 0) {
-            sent += count;
-            continue;
-        }
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0 && wouldBlock(errno)) {
-            // The system's buffer is full: the rest goes when the peer has read some.
-            if (!waitFor(descriptor, POLLOUT, m_writeWait - elapsed.elapsed())) {
-                setErrorString(tr("error while waiting for send bytes: %1")
-                                   .arg(QTcpSocketInvokable::timedOutText()),
-                               error);
-                return false;
-            }
-            continue;
-        }
+    Peer &peer = m_peers[peerIndex(target)];
+    if (!peer.output.isEmpty()) {
+        // Behind what waits already, so that the frames keep their order.
+        peer.output.append(bytes);
+        updateFlow(peer);
+        return true;
+    }
+    ssize_t count;
+    do {
+        count = ::send(int(peer.descriptor), bytes.constData(), size_t(bytes.size()),
+                       MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (count < 0 && errno == EINTR);
+    if (count == bytes.size())
+        return true;
+    if (count < 0 && !wouldBlock(errno)) {
         setErrorString(tr("error while sending bytes: %1").arg(qt_error_string(errno)), error);
         // A connection that fails a write is lost, as the peer's close would show next.
         closePeer(target);
         return false;
     }
+    // The system's buffer is full: the rest goes when the peer reads, and nothing is written
+    // between it and the part that went.
+    const qsizetype sent = count > 0 ? qsizetype(count) : 0;
+    peer.output.append(bytes.constData() + sent, bytes.size() - sent);
+    peer.outputMovedAt = m_clock.elapsed();
+    if (!peer.writeNotifier) {
+        peer.writeNotifier = new QSocketNotifier(peer.descriptor, QSocketNotifier::Write, this);
+        connect(peer.writeNotifier, &QSocketNotifier::activated, this,
+                &ModbusTcpServer::onWritable);
+        peer.stallTimer = new QTimer(this);
+        peer.stallTimer->setSingleShot(true);
+        const quint64 id = peer.id;
+        connect(peer.stallTimer, &QTimer::timeout, this, [this, id] { onOutputStall(id); });
+    } else {
+        peer.writeNotifier->setEnabled(true);
+    }
+    peer.stallTimer->start(m_outputStallWait);
+    updateFlow(peer);
     return true;
+}
+
+// Writes what the system takes of a peer's output; false when the peer is gone.
+bool ModbusTcpServer::flushOutput(const ModbusTcpTarget *target)
+{
+    const int index = peerIndex(target);
+    if (index < 0)
+        return false;
+    Peer &peer = m_peers[index];
+    while (!peer.output.isEmpty()) {
+        const ssize_t count = ::send(int(peer.descriptor), peer.output.constData(),
+                                     size_t(peer.output.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (count > 0) {
+            peer.output.remove(0, count);
+            peer.outputMovedAt = m_clock.elapsed();
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count == 0 || wouldBlock(errno))
+            break;
+        // Reset by the peer: a lost peer, which sets no error.
+        closePeer(target);
+        return false;
+    }
+    if (peer.output.isEmpty()) {
+        peer.writeNotifier->setEnabled(false);
+        peer.stallTimer->stop();
+    }
+    updateFlow(peer);
+    if (!peer.receiving)
+        closeIfDone(peer);
+    return true;
+}
+
+void ModbusTcpServer::onWritable()
+{
+    const int index = peerIndex(qobject_cast<QSocketNotifier *>(sender()));
+    if (index >= 0)
+        flushOutput(m_peers.at(index).target);
+}
+
+void ModbusTcpServer::onOutputStall(quint64 id)
+{
+    const int index = peerIndexById(id);
+    if (index < 0)
+        return;
+    Peer &peer = m_peers[index];
+    if (peer.output.isEmpty())
+        return;
+    const qint64 still = m_clock.elapsed() - peer.outputMovedAt;
+    if (still < m_outputStallWait) {
+        peer.stallTimer->start(int(m_outputStallWait - still));
+        return;
+    }
+    // The peer has stopped reading. What it got ends at most in one cut frame, which the close
+    // shows for what it is: no other frame follows it.
+    closePeer(peer.target);
+    setErrorString(
+        tr("error while waiting for send bytes: %1").arg(QTcpSocketInvokable::timedOutText()),
+        nullptr);
+}
+
+// A peer whose input has ended goes once its last answer is out.
+void ModbusTcpServer::closeIfDone(const Peer &peer)
+{
+    if (peer.inputEnded && peer.output.isEmpty() && !holdsWholeFrame(peer.pending))
+        closePeer(peer.target);
+}
+
+// Reads a peer while its output is small and no frames of it wait for a turn; posts that turn.
+void ModbusTcpServer::updateFlow(Peer &peer)
+{
+    const bool full = peer.output.size() > kOutputBound;
+    const bool backlog = !full && holdsWholeFrame(peer.pending);
+    const bool read = !peer.receiving && !full && !backlog && !peer.inputEnded;
+    if (peer.notifier->isEnabled() != read)
+        peer.notifier->setEnabled(read);
+    if (backlog && !peer.receiving && !peer.turnPosted) {
+        peer.turnPosted = true;
+        const quint64 id = peer.id;
+        QMetaObject::invokeMethod(
+            this, [this, id] { serveTurn(id, false); }, Qt::QueuedConnection);
+    }
 }
 
 void ModbusTcpServer::onSocketDisconnected()
@@ -426,7 +597,7 @@ void ModbusTcpServer::onSocketDisconnected()
 
 bool ModbusTcpServer::connectTransportInternal()
 {
-    if (!m_listener.listen(m_address, quint16(m_port))) {
+    if (!m_listener.startListening(m_address, quint16(m_port))) {
         setConnectError(
             tr("error listening tcp port %1: %2").arg(m_port).arg(m_listener.errorString()));
         return false;
@@ -436,7 +607,7 @@ bool ModbusTcpServer::connectTransportInternal()
 
 bool ModbusTcpServer::disconnectTransportInternal()
 {
-    m_listener.close();
+    m_listener.stopListening();
     // The last peer first.
     while (!m_peers.isEmpty())
         closePeer(m_peers.last().target);
@@ -448,7 +619,15 @@ int ModbusTcpServer::peerIndex(const QSocketNotifier *notifier) const
     if (!notifier)
         return -1;
     for (int i = 0; i < m_peers.size(); ++i)
-        if (m_peers.at(i).notifier == notifier)
+        if (m_peers.at(i).notifier == notifier || m_peers.at(i).writeNotifier == notifier)
+            return i;
+    return -1;
+}
+
+int ModbusTcpServer::peerIndexById(quint64 id) const
+{
+    for (int i = 0; i < m_peers.size(); ++i)
+        if (m_peers.at(i).id == id)
             return i;
     return -1;
 }
@@ -501,6 +680,12 @@ void ModbusTcpServer::closePeer(const ModbusTcpTarget *target)
     // Off before the close, so that the event loop never watches a descriptor of another.
     peer.notifier->setEnabled(false);
     disconnect(peer.notifier, nullptr, this, nullptr);
+    if (peer.writeNotifier) {
+        peer.writeNotifier->setEnabled(false);
+        disconnect(peer.writeNotifier, nullptr, this, nullptr);
+        peer.stallTimer->stop();
+        disconnect(peer.stallTimer, nullptr, this, nullptr);
+    }
     ::close(int(peer.descriptor));
     disconnect(peer.target, nullptr, this, nullptr);
     emit targetRemoved(peer.target);
@@ -516,6 +701,10 @@ void ModbusTcpServer::releaseParked()
         peer.target->deleteLater();
         if (peer.notifier)
             peer.notifier->deleteLater();
+        if (peer.writeNotifier) {
+            peer.writeNotifier->deleteLater();
+            peer.stallTimer->deleteLater();
+        }
     }
     m_parked.clear();
 }

@@ -910,8 +910,8 @@
         <translation>ошибка прослушивания порта TCP %1: %2</translation>
     </message>
     <message>
-        <source>can&apos;t disconnect socket: %1, %2</source>
-        <translation>не удаётся отключить сокет: %1, %2</translation>
+        <source>can&apos;t accept tcp connection: %1</source>
+        <translation>не удаётся принять соединение TCP: %1</translation>
     </message>
 </context>
 <context>
@@ -1078,6 +1078,13 @@
     <message>
         <source>Packet wasn&apos;t handled: </source>
         <translation>Пакет не обработан: </translation>
+    </message>
+</context>
+<context>
+    <name>QNativeSocketEngine</name>
+    <message>
+        <source>Network operation timed out</source>
+        <translation>Время на сетевую операцию истекло</translation>
     </message>
 </context>
 <context>

@@ -5,7 +5,9 @@
 #include "modbustcpserver.h"
 #include "modbustranslator.h"
 #include "qtcpsocketinvokable.h"
+#include "tcpdescriptorlistener.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QPointer>
@@ -17,6 +19,15 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -272,6 +283,123 @@ private:
     QList<QByteArray> m_queue;
 };
 
+// A read of `count` holding registers from `offset`, with transaction identifier `tid`.
+QByteArray readBlockRequest(quint16 tid, quint16 offset, quint16 count)
+{
+    ModbusBytes frame;
+    frame.appendUInt16(tid).appendUInt16(0).appendUInt16(6).append(quint8(1)).append(quint8(3));
+    frame.appendUInt16(offset).appendUInt16(count);
+    return frame;
+}
+
+// A peer on a bare blocking socket, for the ways a real network's peers misbehave: reading
+// late, never reading, sending without end. Used from threads of its own while the test's
+// thread runs the server.
+class RawPeer
+{
+public:
+    // A socket made now, connected later: made before a descriptor limit, used under it.
+    RawPeer() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
+    ~RawPeer() { close(); }
+    RawPeer(const RawPeer &) = delete;
+    RawPeer &operator=(const RawPeer &) = delete;
+
+    // A small receive buffer makes the server's answers back up after a few frames.
+    void setReceiveBuffer(int bytes)
+    {
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof(bytes));
+    }
+    void setReceiveTimeout(int ms)
+    {
+        timeval limit{ms / 1000, (ms % 1000) * 1000};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit));
+    }
+    bool connectTo(quint16 port)
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return ::connect(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    }
+    bool sendAll(const QByteArray &bytes)
+    {
+        qsizetype sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t count =
+                ::send(m_fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                return false;
+            sent += count;
+        }
+        return true;
+    }
+    // Sends what the system takes now without waiting: the count, 0 when it takes nothing,
+    // -1 when the connection failed.
+    qsizetype sendSome(const char *bytes, qsizetype size)
+    {
+        const ssize_t count = ::send(m_fd, bytes, size_t(size), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (count >= 0)
+            return count;
+        return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
+    }
+    // Reads until `size` bytes have come, the peer closed or the receive time-out passed.
+    QByteArray receive(qsizetype size)
+    {
+        QByteArray bytes;
+        char chunk[4096];
+        while (bytes.size() < size) {
+            const ssize_t count =
+                ::recv(m_fd, chunk, size_t(qMin<qsizetype>(sizeof(chunk), size - bytes.size())), 0);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                break;
+            bytes.append(chunk, count);
+        }
+        return bytes;
+    }
+    void close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
+// Lowers this process's descriptor limit so that `free` more descriptors can be opened, and
+// puts the old limit back at the end of the scope.
+class DescriptorLimit
+{
+public:
+    explicit DescriptorLimit(int free)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_old);
+        QSet<int> open;
+        const QStringList entries = QDir("/proc/self/fd").entryList(QDir::NoDotAndDotDot);
+        for (const QString &entry : entries)
+            open.insert(entry.toInt());
+        // A new descriptor takes the lowest free number, which must lie below the limit.
+        rlim_t limit = 0;
+        for (int left = free; left > 0; ++limit)
+            if (!open.contains(int(limit)))
+                --left;
+        rlimit lowered{limit, m_old.rlim_max};
+        m_set = ::setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &m_old); }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    bool m_set = false;
+};
+
 using MasterCall = std::function<bool(Modbuser &)>;
 
 } // namespace
@@ -299,6 +427,11 @@ private slots:
     void serverCutsFramesByLength();
     void answersInOrderWhileAHandlerWaits();
     void clientWakesWhenThePeerCloses();
+    void lateReaderGetsWholeFramesInOrder_data();
+    void lateReaderGetsWholeFramesInOrder();
+    void peerThatNeverReadsHoldsUpNobody();
+    void listenerOutlivesRunningOutOfDescriptors();
+    void clientFailsAtOnceAfterALossWhileItsOwnerIsBusy();
     void twoPeersGetTwoTargets();
     void refusedPeerAddsNothing();
     void clientReconnectsAfterServerCloses();
@@ -796,6 +929,251 @@ void tst_ModbusTcp::clientWakesWhenThePeerCloses()
     QCOMPARE(error,
              QString("error sending/receiving bytes: The remote host closed the connection"));
     QVERIFY(reply.isEmpty());
+}
+
+void tst_ModbusTcp::lateReaderGetsWholeFramesInOrder_data()
+{
+    QTest::addColumn<int>("registers");
+    QTest::addColumn<int>("stallWaitMs"); // 0: the server's own
+    QTest::addColumn<bool>("closed");
+
+    // The peer reads 1.5 s after it sent its last request, longer than a write may wait.
+    QTest::newRow("125 registers") << 125 << 0 << false;
+    QTest::newRow("1 register") << 1 << 0 << false;
+    QTest::newRow("no reading for longer than the stall wait: closed after whole frames")
+        << 125 << 300 << true;
+}
+
+void tst_ModbusTcp::lateReaderGetsWholeFramesInOrder()
+{
+    QFETCH(int, registers);
+    QFETCH(int, stallWaitMs);
+    QFETCH(bool, closed);
+
+    constexpr int kRequests = 3000;
+    SlaveBench bench;
+    for (quint32 a = 0; a < 1000; ++a)
+        bench.registers[400001 + a] = quint16(a * 7 + 3);
+    if (stallWaitMs > 0)
+        bench.server->setOutputStallWait(stallWaitMs);
+    // Small system buffers on both sides, as on the instrument: the answers back up in the
+    // server after a few frames. The accepted connections take the listener's.
+    const int sendBuffer = 4096;
+    ::setsockopt(int(bench.server->findChild<TcpDescriptorListener *>()->socketDescriptor()),
+                 SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof(sendBuffer));
+    QSignalSpy added(bench.server, &Transport::targetAdded);
+    QSignalSpy errors(bench.server, &ErrObject::error);
+    RawPeer peer;
+    peer.setReceiveBuffer(4096);
+    peer.setReceiveTimeout(5000);
+    QVERIFY(peer.connectTo(bench.port()));
+    QTRY_COMPARE(added.count(), 1);
+    const Target *target = added.at(0).at(0).value<const Target *>();
+
+    QByteArray requests;
+    QByteArray expected;
+    for (int i = 0; i < kRequests; ++i) {
+        const quint16 tid = quint16(i + 1);
+        const quint16 offset = quint16(i % 500);
+        requests += readBlockRequest(tid, offset, quint16(registers));
+        ModbusBytes answer;
+        answer.appendUInt16(tid).appendUInt16(0).appendUInt16(quint16(3 + 2 * registers));
+        answer.append(quint8(1)).append(quint8(3)).append(quint8(2 * registers));
+        answer += bench.registerBytes(400001 + offset, registers);
+        expected += answer;
+    }
+    const int frameSize = 9 + 2 * registers;
+
+    std::atomic<bool> done{false};
+    QByteArray received;
+    std::thread writer([&] { peer.sendAll(requests); });
+    std::thread reader([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        received = peer.receive(expected.size());
+        done = true;
+    });
+    qint64 mostBuffered = 0;
+    QTimer sample;
+    connect(&sample, &QTimer::timeout, this,
+            [&] { mostBuffered = qMax(mostBuffered, bench.server->bytesToWrite(target)); });
+    sample.start(5);
+    QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+    reader.join();
+    writer.join();
+
+    // Whatever came is whole frames, in order, each with its own transaction and values.
+    const qsizetype whole = received.size() / frameSize * frameSize;
+    for (qsizetype at = 0; at < whole; at += frameSize)
+        QVERIFY2(received.mid(at, frameSize) == expected.mid(at, frameSize),
+                 qPrintable(QString("answer %1 of %2: %3")
+                                .arg(at / frameSize + 1)
+                                .arg(kRequests)
+                                .arg(QString(spaced(received.mid(at, 16))))));
+    // Held back from the peer, the answers stayed within the server's bound.
+    QVERIFY2(mostBuffered > 0 && mostBuffered <= 80 * 1024,
+             qPrintable(QString::number(mostBuffered)));
+    if (!closed) {
+        QCOMPARE(received.size(), expected.size());
+        QCOMPARE(errors.count(), 0);
+        return;
+    }
+    // Cut short by the close: nothing follows a cut frame.
+    QVERIFY(received.size() < expected.size());
+    QTRY_COMPARE(bench.server->targetsCount(), 0);
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(bench.server->errorString(),
+             QString("error while waiting for send bytes: Network operation timed out"));
+}
+
+void tst_ModbusTcp::peerThatNeverReadsHoldsUpNobody()
+{
+    SlaveBench bench;
+    for (quint32 a = 0; a < 200; ++a)
+        bench.registers[400001 + a] = quint16(0x1000 + a);
+    QSignalSpy added(bench.server, &Transport::targetAdded);
+    RawPeer hog;
+    hog.setReceiveBuffer(4096);
+    QVERIFY(hog.connectTo(bench.port()));
+    QTRY_COMPARE(added.count(), 1);
+    const Target *hogTarget = added.at(0).at(0).value<const Target *>();
+    RawPeer other;
+    other.setReceiveTimeout(3000);
+    QVERIFY(other.connectTo(bench.port()));
+    QTRY_COMPARE(added.count(), 2);
+
+    // The hog pipelines 125-register reads without end and reads nothing.
+    std::atomic<bool> stop{false};
+    std::thread hogging([&] {
+        QByteArray burst;
+        for (int i = 0; i < 100; ++i)
+            burst += readBlockRequest(quint16(i), quint16(i), 125);
+        qsizetype at = 0;
+        while (!stop) {
+            const qsizetype sent = hog.sendSome(burst.constData() + at, burst.size() - at);
+            if (sent < 0)
+                return;
+            at = (at + sent) % burst.size();
+            if (sent == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    // Meanwhile the other peer makes a round trip every 25 ms.
+    std::atomic<bool> done{false};
+    QList<qint64> trips;
+    QStringList wrong;
+    std::thread asking([&] {
+        for (int i = 0; i < 40; ++i) {
+            const quint16 offset = quint16(i % 200);
+            QElapsedTimer trip;
+            trip.start();
+            other.sendAll(readRequest(quint16(i + 1), offset));
+            const QByteArray answer = other.receive(11);
+            trips << trip.elapsed();
+            if (answer != readReply(quint16(i + 1), quint16(0x1000 + offset)))
+                wrong << QString("%1: %2").arg(i).arg(QString(spaced(answer)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        done = true;
+    });
+    qint64 mostBuffered = 0;
+    QTimer sample;
+    connect(&sample, &QTimer::timeout, this,
+            [&] { mostBuffered = qMax(mostBuffered, bench.server->bytesToWrite(hogTarget)); });
+    sample.start(5);
+    QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+    stop = true;
+    asking.join();
+    hogging.join();
+
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    const qint64 slowest = *std::max_element(trips.cbegin(), trips.cend());
+    QVERIFY2(slowest < 200, qPrintable(QString("slowest round trip %1 ms").arg(slowest)));
+    // The hog's answers backed up to the bound and no further: it was not read meanwhile.
+    QVERIFY2(mostBuffered >= 64 * 1024 && mostBuffered <= 80 * 1024,
+             qPrintable(QString::number(mostBuffered)));
+    QCOMPARE(bench.server->targetsCount(), 2);
+}
+
+void tst_ModbusTcp::listenerOutlivesRunningOutOfDescriptors()
+{
+    SlaveBench bench;
+    bench.registers[400001] = 0x2a;
+    auto *listener = bench.server->findChild<TcpDescriptorListener *>();
+    QVERIFY(listener);
+    QSignalSpy errors(bench.server, &ErrObject::error);
+    // Made before the limit, connected under it: only the server's accepts run short.
+    std::vector<std::unique_ptr<RawPeer>> crowd;
+    for (int i = 0; i < 40; ++i)
+        crowd.push_back(std::make_unique<RawPeer>());
+    RawPeer newcomer;
+    newcomer.setReceiveTimeout(3000);
+
+    DescriptorLimit limit(8);
+    QVERIFY(limit.isSet());
+    for (const auto &peer : crowd)
+        QVERIFY(peer->connectTo(bench.port()));
+    QTRY_VERIFY(listener->failedAccepts() > 0);
+    QVERIFY(bench.server->targetsCount() <= 8);
+    const quint64 failedBefore = listener->failedAccepts();
+    QTest::qWait(1000);
+    // A pause between tries, not a spin: about ten failed accepts a second.
+    const quint64 failed = listener->failedAccepts() - failedBefore;
+    QVERIFY2(failed <= 20, qPrintable(QString("%1 failed accepts in a second").arg(failed)));
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(bench.server->errorString(),
+             QString("can't accept tcp connection: Too many open files"));
+
+    // The crowd leaves; under the same limit the next peer is answered.
+    crowd.clear();
+    QTRY_COMPARE_WITH_TIMEOUT(bench.server->targetsCount(), 0, 5000);
+    QVERIFY(newcomer.connectTo(bench.port()));
+    const QByteArray answer = offThread([&] {
+        newcomer.sendAll(readRequest(5, 0));
+        return newcomer.receive(11);
+    });
+    QCOMPARE(spaced(answer), spaced(readReply(5, 0x2a)));
+    QCOMPARE(errors.count(), 1);
+}
+
+void tst_ModbusTcp::clientFailsAtOnceAfterALossWhileItsOwnerIsBusy()
+{
+    SlaveBench bench;
+    bench.registers[400001] = 0x2a;
+    // The same port after the server listens again.
+    bench.server->setPort(bench.port());
+    MasterBench master(bench.port());
+    master.client.setReadAnswerTimeout(3000);
+    QVERIFY(master.client.connectTransport(false));
+    QTRY_COMPARE(bench.server->targetsCount(), 1);
+
+    QVERIFY(bench.server->disconnectTransport());
+    // This thread owns the client and is busy: the loss report waits for it, while a request
+    // comes from another thread once the loss has reached the socket's thread.
+    bool ok = true;
+    QString error;
+    qint64 took = 0;
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        quint16 value = 0;
+        ok = master.master.readUInt16(400001, value);
+        took = elapsed.elapsed();
+        error = master.master.errorString();
+    });
+    worker.join();
+    QVERIFY(!ok);
+    QVERIFY2(took < 500, qPrintable(QString("failed after %1 ms").arg(took)));
+    QCOMPARE(error, QString("error sending/receiving bytes: The remote host closed the connection"
+                            "  (Transporter; )"));
+
+    // Once this thread is free, the loss is reported and the link reconnects as usual.
+    QTRY_VERIFY(!master.client.connected());
+    QVERIFY(bench.server->connectTransport(false));
+    QTRY_VERIFY_WITH_TIMEOUT(master.client.connected(), 3000);
+    quint16 value = 0;
+    QVERIFY(offThread([&] { return master.master.readUInt16(400001, value); }));
+    QCOMPARE(value, quint16(0x2a));
 }
 
 void tst_ModbusTcp::twoPeersGetTwoTargets()
