@@ -400,6 +400,21 @@ private:
     bool m_set = false;
 };
 
+// Keeps the most answer bytes the server held back for one peer, looked at every 5 ms.
+struct OutputWatch
+{
+    OutputWatch(ModbusTcpServer &server, const Target *target)
+    {
+        QObject::connect(&sample, &QTimer::timeout, &sample, [this, &server, target] {
+            most = qMax(most, server.bytesToWrite(target));
+        });
+        sample.start(5);
+    }
+
+    QTimer sample;
+    qint64 most = 0;
+};
+
 using MasterCall = std::function<bool(Modbuser &)>;
 
 } // namespace
@@ -992,11 +1007,7 @@ void tst_ModbusTcp::lateReaderGetsWholeFramesInOrder()
         received = peer.receive(expected.size());
         done = true;
     });
-    qint64 mostBuffered = 0;
-    QTimer sample;
-    connect(&sample, &QTimer::timeout, this,
-            [&] { mostBuffered = qMax(mostBuffered, bench.server->bytesToWrite(target)); });
-    sample.start(5);
+    OutputWatch watch(*bench.server, target);
     QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
     reader.join();
     writer.join();
@@ -1010,8 +1021,7 @@ void tst_ModbusTcp::lateReaderGetsWholeFramesInOrder()
                                 .arg(kRequests)
                                 .arg(QString(spaced(received.mid(at, 16))))));
     // Held back from the peer, the answers stayed within the server's bound.
-    QVERIFY2(mostBuffered > 0 && mostBuffered <= 80 * 1024,
-             qPrintable(QString::number(mostBuffered)));
+    QVERIFY2(watch.most > 0 && watch.most <= 80 * 1024, qPrintable(QString::number(watch.most)));
     if (!closed) {
         QCOMPARE(received.size(), expected.size());
         QCOMPARE(errors.count(), 0);
@@ -1075,11 +1085,7 @@ void tst_ModbusTcp::peerThatNeverReadsHoldsUpNobody()
         }
         done = true;
     });
-    qint64 mostBuffered = 0;
-    QTimer sample;
-    connect(&sample, &QTimer::timeout, this,
-            [&] { mostBuffered = qMax(mostBuffered, bench.server->bytesToWrite(hogTarget)); });
-    sample.start(5);
+    OutputWatch watch(*bench.server, hogTarget);
     QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
     stop = true;
     asking.join();
@@ -1089,8 +1095,8 @@ void tst_ModbusTcp::peerThatNeverReadsHoldsUpNobody()
     const qint64 slowest = *std::max_element(trips.cbegin(), trips.cend());
     QVERIFY2(slowest < 200, qPrintable(QString("slowest round trip %1 ms").arg(slowest)));
     // The hog's answers backed up to the bound and no further: it was not read meanwhile.
-    QVERIFY2(mostBuffered >= 64 * 1024 && mostBuffered <= 80 * 1024,
-             qPrintable(QString::number(mostBuffered)));
+    QVERIFY2(watch.most >= 64 * 1024 && watch.most <= 80 * 1024,
+             qPrintable(QString::number(watch.most)));
     QCOMPARE(bench.server->targetsCount(), 2);
 }
 
