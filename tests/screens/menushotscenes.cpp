@@ -108,6 +108,29 @@ void putConfigFiles(MenuDriver &menu)
     }
 }
 
+// Whether a visible value text of that name under `item` shows as not read, by the visual tree
+// (what a repeater makes is no QObject child of where it shows).
+bool notReadUnder(QQuickItem *item, const QLatin1String &name)
+{
+    for (QQuickItem *c : item->childItems()) {
+        if (!c->isVisible())
+            continue;
+        if ((c->objectName() == name && c->property("text").toString() == "---") ||
+            notReadUnder(c, name))
+            return true;
+    }
+    return false;
+}
+
+// Waits until a value text of that name shows as not read, and the picture stands still.
+bool notReadShown(MenuDriver &menu, const char *name)
+{
+    const bool shown = MenuDriver::waitFor(
+        [&] { return notReadUnder(menu.window()->contentItem(), QLatin1String(name)); }, 10000);
+    stillPicture(menu, 1500);
+    return shown;
+}
+
 // The menu's pages and the instrument's answers lost.
 QList<Shot> pagesShots()
 {
@@ -162,6 +185,33 @@ QList<Shot> pagesShots()
              return pageShown(menu, 0) && value &&
                     MenuDriver::waitFor([&] { return value->property("text").toString() == "---"; },
                                         10000);
+         }},
+        // And so do the page's dialogs.
+        {"no-connection-big-dialog",
+         [](MenuDriver &menu) {
+             menu.click(menu.item(QStringLiteral("flowTile0")));
+             return notReadShown(menu, "bigValue");
+         }},
+        {"no-connection-additional",
+         [](MenuDriver &menu) {
+             menu.evaluate(QStringLiteral("screenManager.closeAllPopups()"));
+             if (!MenuDriver::waitFor(
+                     [&] {
+                         return !menu.evaluate(QStringLiteral("screenManager.hasActivePopup"))
+                                     .toBool();
+                     },
+                     10000))
+                 return false;
+             // Until the popup layer's fader has faded, it takes the clicks.
+             stillPicture(menu, 500);
+             menu.click(menu.item(QStringLiteral("additionalButton")));
+             return notReadShown(menu, "additionalValue");
+         }},
+        {"no-connection-signals",
+         [](MenuDriver &menu) {
+             menu.click(menu.item(QStringLiteral("additionalCloseButton")));
+             menu.click(menu.item(QStringLiteral("signalsButton")));
+             return notReadShown(menu, "signalsDt");
          }},
     };
 }

@@ -124,6 +124,38 @@ int readsSince(MenuDriver &menu, int from, quint32 address)
     return readsOf(menu.requests().mid(from), address);
 }
 
+// Every visible item of that name under `parent`, by the visual tree.
+QList<QQuickItem *> visibleChildren(QQuickItem *parent, const QString &name)
+{
+    QList<QQuickItem *> found;
+    for (QQuickItem *c : parent->childItems()) {
+        if (!c->isVisible())
+            continue;
+        if (c->objectName() == name)
+            found.append(c);
+        found += visibleChildren(c, name);
+    }
+    return found;
+}
+
+// Whether each value text shows a value (live) or the not-read dashes in the not-read colour;
+// says the first that does not.
+bool valuesShow(MenuDriver &menu, const QList<QQuickItem *> &values, bool live, QString *wrong)
+{
+    const QString dashes = menu.evaluate("styleManager.style.notReadValueText").toString();
+    const QColor grey(menu.evaluate("styleManager.style.notReadFontColor").toString());
+    for (QQuickItem *value : values) {
+        const QString text = value->property("text").toString();
+        const QColor colour = value->property("color").value<QColor>();
+        const bool notRead = text == dashes && colour == grey;
+        if (live ? notRead || text.isEmpty() || colour == grey : !notRead) {
+            *wrong = value->objectName() + ": \"" + text + "\" " + colour.name();
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 class tst_MeasurePage : public QObject
@@ -151,6 +183,8 @@ private slots:
     void signalFileFailure();
     void additionalRowsByTab_data();
     void additionalRowsByTab();
+    void dialogsShowValuesNotReadWhileSilent_data();
+    void dialogsShowValuesNotReadWhileSilent();
     void touchTest();
     void pageByPanelKeys();
 };
@@ -834,6 +868,61 @@ void tst_MeasurePage::additionalRowsByTab()
         shown.last().second.append(entries.at(i).text);
     }
     QCOMPARE(shown, groups);
+}
+
+// With the link to the instrument down, no dialog of the page shows its last values as current
+// (the big dialog's status word among them: its "no" would read as all being well): each value
+// shows as not read, as the tiles do, and live again once the instrument answers.
+void tst_MeasurePage::dialogsShowValuesNotReadWhileSilent_data()
+{
+    QTest::addColumn<QString>("opener"); // what the operator touches on the page
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<int>("count"); // of the values shown
+    QTest::newRow("big dialog") << "flowTile0"
+                                << QStringList{"bigValue",    "otherValue0", "otherValue1",
+                                               "otherValue2", "otherValue3", "otherValue4",
+                                               "otherValue5"}
+                                << 7;
+    QTest::newRow("additional dialog")
+        << "additionalButton" << QStringList{"additionalValue"} << 10;
+    QTest::newRow("signals dialog") << "signalsButton" << QStringList{"signalsDt", "signalsP"} << 2;
+}
+
+void tst_MeasurePage::dialogsShowValuesNotReadWhileSilent()
+{
+    QFETCH(QString, opener);
+    QFETCH(QStringList, values);
+    QFETCH(int, count);
+    MenuDriver menu;
+    menu.instrument().setMeasuring(true);
+    QVERIFY2(menu.start(), qPrintable(menu.error()));
+    QVERIFY(showLeftPage(menu));
+    menu.click(menu.item(opener));
+    QQuickItem *dialog = nullptr;
+    if (opener == QLatin1String("additionalButton")) {
+        dialog = menu.item(QStringLiteral("additionalMeasureDialog"));
+        QVERIFY(MenuDriver::waitFor([&] { return dialog->isVisible(); }, 2000));
+        // The tab scroller's slide over.
+        MenuDriver::settle(1000);
+    } else {
+        QVERIFY(waitForPopup(menu, opener == QLatin1String("flowTile0") ? "BigMeasureDialog"
+                                                                        : "SignalsDialog"));
+        dialog = qobject_cast<QQuickItem *>(activePopup(menu));
+    }
+    QList<QQuickItem *> shown;
+    for (const QString &name : values)
+        shown += visibleChildren(dialog, name);
+    QCOMPARE(shown.size(), count);
+
+    QString wrong;
+    QVERIFY2(MenuDriver::waitFor([&] { return valuesShow(menu, shown, true, &wrong); }, 5000),
+             qPrintable(wrong));
+    menu.instrument().disconnectLink();
+    QVERIFY2(MenuDriver::waitFor([&] { return valuesShow(menu, shown, false, &wrong); }, 5000),
+             qPrintable(wrong));
+    menu.instrument().connectLink();
+    QVERIFY2(MenuDriver::waitFor([&] { return valuesShow(menu, shown, true, &wrong); }, 5000),
+             qPrintable(wrong));
 }
 
 void tst_MeasurePage::touchTest()

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -52,6 +53,8 @@ private slots:
     void editWrites();
     void refusedWriteIsReadBack_data();
     void refusedWriteIsReadBack();
+    void editWhileInstrumentSilent_data();
+    void editWhileInstrumentSilent();
 
 private:
     // The test tree made anew with the registers' first values, its main frame shown.
@@ -83,7 +86,11 @@ bool tst_MenuFrames::startOnTree(MenuDriver &menu)
 {
     QObject *editors = menu.object(QStringLiteral("editorsManager"));
     QMetaObject::invokeMethod(editors, "closeEditor");
+    menu.evaluate(QStringLiteral("screenManager.closeAllPopups()"));
     menu.instrument().clearExceptions();
+    menu.instrument().setDropAnswers(0);
+    if (!menu.instrument().linkConnected())
+        menu.instrument().connectLink();
     menu.instrument().setRegisters(byteTimeout, ModbusBytes::fromUInt16(5));
     menu.instrument().setRegisters(rtsDelay, ModbusBytes::fromUInt16(2));
     menu.instrument().setRegisters(flowCutOff, ModbusBytes::fromFloat(0.5f));
@@ -307,6 +314,74 @@ void tst_MenuFrames::refusedWriteIsReadBack()
     QTRY_COMPARE_WITH_TIMEOUT(rowValue(menu, QStringLiteral("byteTimeoutRow")), QStringLiteral("5"),
                               2000);
     QCOMPARE(countRequests(menu.requests(), byteTimeout, isWrite), exception ? 1 : 0);
+    QCOMPARE(menu.instrument().registers(byteTimeout, 1), ModbusBytes::fromUInt16(5));
+}
+
+void tst_MenuFrames::editWhileInstrumentSilent_data()
+{
+    QTest::addColumn<bool>("linkDown");      // else the answers stop
+    QTest::addColumn<bool>("beforeEditing"); // else while the editor is open
+    QTest::newRow("link down, then the edit") << true << true;
+    QTest::newRow("link down while editing") << true << false;
+    QTest::newRow("answers stopped while editing") << false << false;
+}
+
+// An edited value that cannot reach the instrument is not sent: the operator is told so, nothing
+// is written then or when the instrument answers again, and the keys act on the rows again.
+void tst_MenuFrames::editWhileInstrumentSilent()
+{
+    QFETCH(bool, linkDown);
+    QFETCH(bool, beforeEditing);
+    MenuDriver &menu = *m_menu;
+    QObject *topPanel = menu.object(QStringLiteral("topPanel"));
+    const int interval = topPanel->property("readErrorInterval").toInt();
+    auto restore = qScopeGuard([&] { topPanel->setProperty("readErrorInterval", interval); });
+    topPanel->setProperty("readErrorInterval", 500);
+    const auto silence = [&] {
+        if (linkDown)
+            menu.instrument().disconnectLink();
+        else
+            menu.instrument().setDropAnswers(-1);
+        return MenuDriver::waitFor(
+            [&] { return menu.evaluate(QStringLiteral("mainWindow.connectionLost")).toBool(); },
+            5000);
+    };
+
+    // Items have the active focus only in the focused window.
+    menu.window()->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(menu.window()));
+    QVERIFY(gotoFrame(menu, Qt::Key_1, QStringLiteral("frameA")));
+    QTRY_COMPARE_WITH_TIMEOUT(rowValue(menu, QStringLiteral("byteTimeoutRow")), QStringLiteral("5"),
+                              3000);
+    auto *row = qobject_cast<QQuickItem *>(menu.object(QStringLiteral("byteTimeoutRow")));
+    if (beforeEditing)
+        QVERIFY(silence());
+    menu.keyClick(Qt::Key_Return);
+    QVERIFY(MenuDriver::waitFor([&] { return editor(menu) != nullptr; }, 3000));
+    QTest::keyClick(menu.window(), '9');
+    if (!beforeEditing)
+        QVERIFY(silence());
+    menu.instrument().clearRequests();
+    menu.keyClick(Qt::Key_Return);
+
+    const QString message = QStringLiteral("No connection with the device: not written");
+    QVERIFY(MenuDriver::waitFor([&] { return menu.itemByText(message) != nullptr; }, 3000));
+    QVERIFY(editor(menu) == nullptr);
+    menu.keyClick(Qt::Key_Return);
+    QVERIFY(MenuDriver::waitFor([&] { return menu.itemByText(message) == nullptr; }, 3000));
+    QTRY_VERIFY_WITH_TIMEOUT(row->hasActiveFocus(), 3000);
+
+    if (linkDown)
+        menu.instrument().connectLink();
+    else
+        menu.instrument().setDropAnswers(0);
+    QVERIFY(MenuDriver::waitFor(
+        [&] { return !menu.evaluate(QStringLiteral("mainWindow.connectionLost")).toBool(); },
+        5000));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        row->property("valueItem").value<QQuickItem *>()->property("text").toString(),
+        QStringLiteral("5"), 3000);
+    QCOMPARE(countRequests(menu.requests(), byteTimeout, isWrite), 0);
     QCOMPARE(menu.instrument().registers(byteTimeout, 1), ModbusBytes::fromUInt16(5));
 }
 

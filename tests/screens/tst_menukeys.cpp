@@ -81,6 +81,8 @@ private:
     bool waitForNoPopup(MenuDriver &menu) const;
     QList<QQuickItem *> rows(MenuDriver &menu, const QString &frame) const;
     int focusedRow(MenuDriver &menu, const QString &frame) const;
+    // Whether the item's focus frame is drawn.
+    static bool focusFrameShown(QQuickItem *item);
     bool backToMain(Run run);
     // From the main frame into the measurement parameters, the first row focused.
     bool enterMeasurement(Run run);
@@ -187,6 +189,17 @@ int tst_MenuKeys::focusedRow(MenuDriver &menu, const QString &frame) const
             return i;
     }
     return -1;
+}
+
+bool tst_MenuKeys::focusFrameShown(QQuickItem *item)
+{
+    for (QQuickItem *c : item->childItems()) {
+        if (QByteArray(c->metaObject()->className()).startsWith("FocusRect"))
+            return c->isVisible() && c->opacity() > 0;
+        if (focusFrameShown(c))
+            return true;
+    }
+    return false;
 }
 
 bool tst_MenuKeys::backToMain(Run run)
@@ -605,7 +618,7 @@ void tst_MenuKeys::homeButtonFromSidePage_data()
 
 // The home button, touched on a side page while the menu page shows a frame of rows: the menu
 // page with that frame, where the keys act shown (its row's focus); touched again, the main
-// frame, whose keys move over its buttons.
+// frame with its button's focus shown, whose keys move over its buttons.
 void tst_MenuKeys::homeButtonFromSidePage()
 {
     QFETCH(int, run);
@@ -623,13 +636,17 @@ void tst_MenuKeys::homeButtonFromSidePage()
     QCOMPARE(currentFrame(menu), QStringLiteral("measurementParametersFrame"));
     QTRY_COMPARE_WITH_TIMEOUT(focusedRow(menu, "measurementParametersFrame"), 0, 3000);
     QVERIFY(navigation->property("keyboardNavigation").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(focusFrameShown(rows(menu, "measurementParametersFrame").at(0)), 3000);
     key(Run(run), Qt::Key_Down);
     QCOMPARE(focusedRow(menu, "measurementParametersFrame"), 1);
 
+    // The touch leaves no key navigation behind: the main frame shows its focus all the same.
     menu.click(home);
     QVERIFY(waitForFrame(menu, QStringLiteral("mainFrame")));
     QQuickItem *first = menu.item(QStringLiteral("measurementButton"));
     QTRY_VERIFY_WITH_TIMEOUT(first->hasActiveFocus(), 3000);
+    QVERIFY(navigation->property("keyboardNavigation").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(focusFrameShown(first), 3000);
     key(Run(run), Qt::Key_Right);
     QQuickItem *next = menu.item(QStringLiteral("dataLoggerButton"));
     QTRY_VERIFY_WITH_TIMEOUT(next->hasActiveFocus(), 3000);

@@ -149,6 +149,13 @@ total</source>
     </message>
 </context>
 <context>
+    <name>BaseEditor</name>
+    <message>
+        <source>No connection with the device: not written</source>
+        <translation>Нет связи с прибором: не записано</translation>
+    </message>
+</context>
+<context>
     <name>BigMeasureDialog</name>
     <message>
         <source>Peak</source>

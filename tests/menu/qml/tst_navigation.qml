@@ -100,9 +100,9 @@ TestHarness {
         // main frame. The focus shows after each, however Home came.
         function test_home(data) {
             buildLayers(data.depth !== undefined ? data.depth : 3, data.minimizable === true)
-            // As the home button's click leaves it.
-            nav.wasTouchNavigation()
             for (var i = 0; i < data.expected.length; ++i) {
+                // As each touch of the home button leaves it.
+                nav.wasTouchNavigation()
                 nav.goHome()
                 compare(snapshot(), data.expected[i], "after Home " + (i + 1))
                 verify(nav.keyboardNavigation, "focus shown after Home " + (i + 1))

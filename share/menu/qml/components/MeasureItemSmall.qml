@@ -18,8 +18,9 @@ FocusScope {
     property var trendModbusItem: null
     property bool focusOnClick: false
     property bool popupOnClick: true
-    // The value is not current: it shows as not read until the next good answer.
-    property bool notRead: false
+    // The value is not current: it shows as not read until the next good answer (by default while
+    // the instrument does not answer).
+    property alias notRead: valueText.notRead
     // What shows as the value, and the unit column's width: the status tiles change them.
     property string valueText: prop && prop.formatValue !== undefined ? prop.formatValue : ""
     property color valueColor: styleManager.style.measureItemSmallFontColor
@@ -125,7 +126,7 @@ FocusScope {
         font.pixelSize: styleManager.style.measureItemSmallFontSize
         color: styleManager.style.measureItemSmallFontColor
     }
-    CleverText {
+    PropValueText {
         id: valueText
         objectName: "tileValue"
         anchors.left: captionText.right
@@ -133,8 +134,12 @@ FocusScope {
         anchors.rightMargin: styleManager.style.mm
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: Text.AlignRight
-        text: measureItem.notRead ? styleManager.style.notReadValueText : measureItem.valueText
-        color: measureItem.notRead ? styleManager.style.notReadFontColor : measureItem.valueColor
+        fontAutoSize: true
+        prop: measureItem.prop
+        // A tile shows a measurement, the instrument's whether read or worked out.
+        instrumentValue: true
+        value: measureItem.valueText
+        valueColor: measureItem.valueColor
         font.family: styleManager.style.measureItemSmallFontFamily
         font.pixelSize: styleManager.style.mediumFontSize
     }

@@ -85,16 +85,16 @@ Item {
             goHome()
     }
 
+    // Where the keys act must show after each step, however Home came (a touch of the home
+    // button included).
     function goHome() {
-        if (currentPageIndex !== piMain) {
+        if (currentPageIndex !== piMain)
             changePage(piMain)
-            // The menu page shows the frame it had: where the keys act must show, however the
-            // home button was pressed.
-            wasKeyNavigation()
-        } else if (screenManager.hasActivePopup)
+        else if (screenManager.hasActivePopup)
             screenManager.closeOrMinimizeTopPopup()
         else if (mainFrame)
             gotoFrame(mainFrame, false)
+        wasKeyNavigation()
     }
 
     function wasKeyNavigation() {

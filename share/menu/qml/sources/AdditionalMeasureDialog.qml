@@ -208,14 +208,17 @@ FocusScope {
                                     font.family: captionMetrics.font.family
                                     font.pixelSize: captionMetrics.font.pixelSize
                                 }
-                                CleverText {
+                                PropValueText {
+                                    objectName: "additionalValue"
                                     anchors.left: rowCaption.right
                                     anchors.leftMargin: 4
                                     anchors.right: rowUnit.left
                                     anchors.rightMargin: 4
                                     anchors.verticalCenter: parent.verticalCenter
                                     horizontalAlignment: Text.AlignRight
-                                    text: parent.prop ? parent.prop.formatValue : ""
+                                    fontAutoSize: true
+                                    prop: parent.prop
+                                    instrumentValue: true
                                     font.family: styleManager.style.mediumFontFamily
                                     font.pixelSize: styleManager.style.smallFontSize
                                 }

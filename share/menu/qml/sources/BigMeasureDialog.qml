@@ -56,7 +56,7 @@ BaseFrameDialog {
         anchors.bottom: othersGrid.visible ? othersGrid.top : closeButton.top
         anchors.bottomMargin: 5
 
-        CleverText {
+        PropValueText {
             id: valueText
             objectName: "bigValue"
             anchors.left: parent.left
@@ -65,8 +65,10 @@ BaseFrameDialog {
             width: 350
             visible: !bigMeasureDialog.maximized && !modelColumn.visible
             horizontalAlignment: Text.AlignRight
-            text: bigMeasureDialog.prop ? bigMeasureDialog.prop.formatValue : ""
-            color: styleManager.style.bigMeasureFontColor
+            fontAutoSize: true
+            prop: bigMeasureDialog.prop
+            instrumentValue: true
+            valueColor: styleManager.style.bigMeasureFontColor
             font.family: styleManager.style.bigMeasureFontFamily
             font.pixelSize: Math.min(styleManager.style.bigMeasureFontSize, centre.height * 0.8)
         }
@@ -180,14 +182,16 @@ BaseFrameDialog {
                     text: cell.cellProp ? cell.cellProp.shortCaption : ""
                     font.pixelSize: 18
                 }
-                Text {
+                PropValueText {
                     id: cellValue
                     objectName: "otherValue" + index
                     anchors.right: parent.right
                     anchors.rightMargin: 22 * styleManager.style.mm
                     anchors.verticalCenter: parent.verticalCenter
                     horizontalAlignment: Text.AlignRight
-                    text: cell.cellProp && cell.entry.field ? String(cell.cellProp[cell.entry.field]) : ""
+                    prop: cell.cellProp
+                    field: cell.entry && cell.entry.field ? cell.entry.field : ""
+                    instrumentValue: true
                     font.pixelSize: 18
                 }
                 Text {

@@ -1228,7 +1228,7 @@ Item {
     // A failure flag: the value in red while the flag is set.
     component FailureRow: MenuRowItemSmall {
         captionItemElide: false
-        valueItem.color: prop && prop.value === true ? "#D00000" : "black"
+        valueItem.valueColor: prop && prop.value === true ? "#D00000" : "black"
     }
 
     // A command that calculates a coefficient: its failure is reported only when this menu

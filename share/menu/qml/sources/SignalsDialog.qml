@@ -238,9 +238,10 @@ BaseFrameDialog {
                         text: modelData.caption
                         font.pixelSize: styleManager.style.smallFontSize
                     }
-                    Text {
+                    PropValueText {
                         objectName: index === 0 ? "signalsDt" : "signalsP"
-                        text: modelData.formatValue
+                        prop: modelData
+                        instrumentValue: true
                         font.pixelSize: styleManager.style.smallFontSize
                     }
                     Text {

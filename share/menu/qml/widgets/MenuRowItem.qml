@@ -16,10 +16,8 @@ MenuItemBase {
     property bool showArrow: frame !== null || pageIndex >= 0
     property var editorProperties: ({})
     property bool valueItemMultiline: false
-    // An instrument's value shows as not read while the instrument does not answer (outside the
-    // menu's own window, in a frame of its own, there is no such state).
-    readonly property bool notRead: !!prop && !!prop.modbusItem && typeof mainWindow !== "undefined"
-                                    && !!mainWindow && mainWindow.connectionLost === true
+    // An instrument's value shows as not read while the instrument does not answer.
+    readonly property bool notRead: valueText.notRead
     property bool captionItemElide: false
     property bool dimensionItemAlignVCenter: false
     property alias captionItem: captionText
@@ -69,7 +67,7 @@ MenuItemBase {
                                    : styleManager.style.menuItemCaptionFontColor
     }
 
-    Text {
+    PropValueText {
         id: valueText
         anchors.right: parent.right
         // The unit sits in the margin: a unit longer than the style's margin leaves ("mm Hg")
@@ -88,16 +86,15 @@ MenuItemBase {
                                  - styleManager.style.menuItemRowCaptionLeftMargin
                                  - captionText.implicitWidth - styleManager.style.menuItemMargin))
         horizontalAlignment: Text.AlignRight
-        text: menuRowItem.notRead && menuRowItem.value !== "" ? styleManager.style.notReadValueText
-                                                               : menuRowItem.value
+        prop: menuRowItem.prop
+        value: menuRowItem.value
         maximumLineCount: 2
         wrapMode: menuRowItem.valueItemMultiline ? Text.WordWrap : Text.NoWrap
         elide: Text.ElideRight
         font.family: styleManager.style.menuItemTextValueValueFontFamily
         font.pixelSize: styleManager.style.menuItemTextValueValueFontSize
                         - (menuRowItem.valueItemMultiline && text.length > 15 ? 3 : 0)
-        color: menuRowItem.notRead ? styleManager.style.notReadFontColor
-                                   : styleManager.style.menuItemTextValueValueFontColor
+        valueColor: styleManager.style.menuItemTextValueValueFontColor
     }
 
     Text {

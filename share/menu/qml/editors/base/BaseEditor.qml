@@ -1,5 +1,6 @@
 import QtQuick
 import "../../popups"
+import "../../Globals.js" as Globals
 
 // A popup that edits one property in display form and hands the result back to it.
 BasePopup {
@@ -31,8 +32,20 @@ BasePopup {
             setFunction(value)
             return
         }
-        if (prop)
-            prop.setValue(value, dontWrite === undefined ? dontWriteToModbus : dontWrite)
+        if (!prop)
+            return
+        var noWrite = dontWrite === undefined ? dontWriteToModbus : dontWrite
+        // A write to an instrument that does not answer would be lost unseen: the operator is
+        // told instead, over whatever the editor was opened from.
+        if (!noWrite && prop.modbusItem
+                && Globals.instrumentSilent(typeof mainWindow !== "undefined" ? mainWindow : null)) {
+            closeEditor()
+            screenManager.showPopup("dialogs/MessageBoxDialog.qml", {
+                caption: qsTr("No connection with the device: not written")
+            }, true)
+            return
+        }
+        prop.setValue(value, noWrite)
     }
     function applyAndClose(dontWrite) {
         if (valid)
