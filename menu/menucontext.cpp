@@ -830,6 +830,11 @@ QString MenuContext::getFileBaseName(const QString &file)
     return QFileInfo(file).baseName();
 }
 
+QString MenuContext::getFileDir(const QString &file)
+{
+    return QFileInfo(file).absolutePath();
+}
+
 bool MenuContext::removeFile(const QString &fileName)
 {
     return QFile::remove(fileName);
@@ -957,7 +962,9 @@ void MenuContext::exitApplication()
 QString MenuContext::executeSaveFileDialog(const QString &caption, const QString &dir,
                                            const QString &filter, const QString &defaultSuffix)
 {
-    QString name = showSaveFileDialog(caption, dir, filter);
+    // Without a start folder the platform's dialog opens in the working directory, the
+    // program's folder or wherever it was started from: the home folder stands in.
+    QString name = showSaveFileDialog(caption, dir.isEmpty() ? QDir::homePath() : dir, filter);
     if (name.isEmpty())
         return QString();
     // Compared as passed: a suffix given with its dot never matches and is always appended.

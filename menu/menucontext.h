@@ -369,6 +369,8 @@ public:
 
     Q_INVOKABLE bool fileExists(const QString &file);
     Q_INVOKABLE QString getFileBaseName(const QString &file);
+    // The absolute path of the folder that holds `file`.
+    Q_INVOKABLE QString getFileDir(const QString &file);
     Q_INVOKABLE bool removeFile(const QString &fileName);
     Q_INVOKABLE bool deleteConfig(const QString &configFileName);
     Q_INVOKABLE bool saveToFile(const QString &fileName, const QString &data, bool append = false);

@@ -117,7 +117,7 @@ int MenuStartup::run(MenuContext &context, const QStringList &arguments, MenuSta
     const int code = QCoreApplication::exec();
     // Work posted before the quit (a deferred settings save) still reaches the store.
     QCoreApplication::sendPostedEvents();
-    std::fputs("Menu stopped", stdout);
+    std::fputs("Menu stopped\n", stdout);
     std::fflush(stdout);
     return code;
 }

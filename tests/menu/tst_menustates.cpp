@@ -134,8 +134,8 @@ void tst_MenuStates::quitEndsTheRun()
     });
     QGuiApplication::setQuitOnLastWindowClosed(false);
     QCOMPARE(code, 0);
-    // The test's own log shares the output: the program's text is last, with no line end.
-    QVERIFY2(out.endsWith("\nMenu stopped") && out.count("Menu stopped") == 1, out.constData());
+    // The test's own log shares the output: the program's line is last, a whole line.
+    QVERIFY2(out.endsWith("\nMenu stopped\n") && out.count("Menu stopped") == 1, out.constData());
     QVERIFY(context->verbose());
     QVERIFY(context->viewer());
     QVERIFY(!context->viewer()->isVisible());

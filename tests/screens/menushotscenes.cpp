@@ -1262,7 +1262,8 @@ QList<Shot> archiveShots()
               stillPicture(menu, 500);
               return reading && dialog->property("minimized").toBool();
           }},
-         {"archive-export-completed", [](MenuDriver &menu) {
+         {"archive-export-completed",
+          [](MenuDriver &menu) {
               menu.instrument().setDelay(0);
               QQuickItem *dialog = menu.item(QStringLiteral("archExportDialog"));
               if (!dialog)
@@ -1280,6 +1281,25 @@ QList<Shot> archiveShots()
               stillPicture(menu, 800);
               QFile::remove(menu.homePath() + QStringLiteral("/menu-shot-export.csv"));
               return done;
+          }},
+         // "Open" on a desktop without a program for CSV files: the message over the dialog. The
+         // picture's context would hand the file to this machine's desktop, so the failure it
+         // reports is given here.
+         {"archive-export-open-failed", [](MenuDriver &menu) {
+              QQuickItem *dialog = menu.item(QStringLiteral("archExportDialog"));
+              if (!dialog)
+                  return false;
+              const QString file =
+                  dialog->property("exporter").value<QObject *>()->property("fileName").toString();
+              QMetaObject::invokeMethod(menu.context(), "openUrlFailed", Q_ARG(QString, file));
+              const bool shown = MenuDriver::waitFor(
+                  [&] {
+                      QQuickItem *ok = menu.item(QStringLiteral("messageBoxOkButton"));
+                      return ok && ok->isVisible() && dialog->isVisible();
+                  },
+                  5000);
+              stillPicture(menu, 800);
+              return shown;
           }}});
     return shots;
 }

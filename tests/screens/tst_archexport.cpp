@@ -224,6 +224,10 @@ private slots:
     void encoding_data();
     void encoding();
     void cancelledSaveDialog();
+    void saveDialogFolder_data();
+    void saveDialogFolder();
+    void failedOpen_data();
+    void failedOpen();
     void readError();
     void stop_data();
     void stop();
@@ -237,25 +241,33 @@ void tst_ArchExport::sitesToExport_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QList<int>>("sites");
     QTest::addColumn<QString>("counted");
+    QTest::addColumn<QString>("shown"); // in the Sites row
 
-    QTest::newRow("nothing stored: the current site") << "[]" << QList<int>{0} << "records: 5";
+    QTest::newRow("nothing stored: the current site") << "[]" << QList<int>{0} << "records: 5"
+                                                      << "Inlet";
     QTest::newRow("[3, 3, 1]: each once, by path")
-        << "[2, 2, 0]" << QList<int>{2, 0} << "records: 10";
-    QTest::newRow("all three, by path") << "[0, 1, 2]" << QList<int>{2, 0, 1} << "records: 15";
-    QTest::newRow("only deleted sites") << "[7, 9]" << QList<int>{} << "records: 0";
+        << "[2, 2, 0]" << QList<int>{2, 0} << "records: 10"
+        << "2 of 3 sites";
+    QTest::newRow("all three, by path") << "[0, 1, 2]" << QList<int>{2, 0, 1} << "records: 15"
+                                        << "3 of 3 sites";
+    QTest::newRow("only deleted sites") << "[7, 9]" << QList<int>{} << "records: 0"
+                                        << "0 of 3 sites";
 }
 
-// The stored list is taken once per existing site in path order, and the records of those sites
-// are counted; deleted sites are neither read nor counted.
+// The stored list is taken once per existing site in path order, shown as the one site's name
+// or a count, and the records of those sites are counted; deleted sites are neither read nor
+// counted.
 void tst_ArchExport::sitesToExport()
 {
     QFETCH(QString, stored);
     QFETCH(QList<int>, sites);
     QFETCH(QString, counted);
+    QFETCH(QString, shown);
 
     Export e;
     QVERIFY(e.open(5, stored));
     QCOMPARE(numbers(e.sitesToExport()), sites);
+    QCOMPARE(e.menu->item(QStringLiteral("exportSitesValue"))->property("text").toString(), shown);
     QVERIFY2(MenuDriver::waitFor([&] { return e.status() == counted; }, 3000),
              qPrintable(e.status()));
     if (sites.isEmpty()) {
@@ -276,8 +288,9 @@ void tst_ArchExport::threeSites()
     e.menu->keyClick(Qt::Key_Return);
     QVERIFY2(MenuDriver::waitFor([&] { return e.status() == "Successfully completed"; }, 15000),
              qPrintable(e.status()));
-    QVERIFY(e.context->calls().contains(
-        "save dialog: Export archival records |  | CSV files (*.csv);;All files (*.*)"));
+    QVERIFY(e.context->calls().contains("save dialog: Export archival records | " +
+                                        e.menu->homePath() +
+                                        " | CSV files (*.csv);;All files (*.*)"));
     const QByteArray bytes = readAll(e.file());
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     const QStringList lines = QString::fromUtf8(bytes.mid(3)).split('\n', Qt::SkipEmptyParts);
@@ -370,6 +383,128 @@ void tst_ArchExport::cancelledSaveDialog()
     QCOMPARE(readerStarted.size(), 0);
     QCOMPARE(e.status(), QString("records: 3"));
     QVERIFY(!QFile::exists(e.file()));
+}
+
+void tst_ArchExport::saveDialogFolder_data()
+{
+    QTest::addColumn<QString>("remembered"); // under the test's folder; empty: none
+    QTest::addColumn<bool>("startsAtHome");
+
+    QTest::newRow("first export: home") << QString() << true;
+    QTest::newRow("the folder of the last file") << "last" << false;
+    QTest::newRow("that folder gone since: home") << "gone" << true;
+}
+
+// The save dialog starts in the folder of the last file written (while it is there), else in
+// the home folder, never in the program's working directory; the folder answered is the next
+// one's start, also after a restart.
+void tst_ArchExport::saveDialogFolder()
+{
+    QFETCH(QString, remembered);
+    QFETCH(bool, startsAtHome);
+
+    Export e;
+    QVERIFY(QDir(e.dir.path()).mkpath("last"));
+    QVERIFY(QDir(e.dir.path()).mkpath("chosen"));
+    QVERIFY(e.open(3, "[0]"));
+    if (!remembered.isEmpty())
+        e.menu->evaluate("menuSettings.archExportFolder = \"" + e.dir.filePath(remembered) + "\"");
+    const QString chosen = e.dir.filePath("chosen");
+    e.context->saveFileAnswer = chosen + "/records";
+    e.context->clearCalls();
+    QMetaObject::invokeMethod(e.dialog()->property("startButton").value<QQuickItem *>(),
+                              "forceActiveFocus");
+    e.menu->keyClick(Qt::Key_Return);
+    const QString filter = " | CSV files (*.csv);;All files (*.*)";
+    const QString start = startsAtHome ? e.menu->homePath() : e.dir.filePath(remembered);
+    QCOMPARE(e.context->calls(),
+             QStringList{"save dialog: Export archival records | " + start + filter});
+    QVERIFY2(MenuDriver::waitFor([&] { return e.status() == "Successfully completed"; }, 15000),
+             qPrintable(e.status()));
+    QVERIFY(QFile::exists(chosen + "/records.csv"));
+
+    // Remembered in the store: the restarted menu's dialog starts there.
+    QVERIFY(e.menu->restart([&] { return e.makeContext(false); }));
+    QVERIFY(MenuDriver::waitFor(
+        [&] {
+            return e.menu
+                ->evaluate("deviceModbus.mainReadGroup.wasRead && "
+                           "sitesManager.model.sitesCount === 3")
+                .toBool();
+        },
+        10000));
+    e.menu->evaluate("screenManager.showPopup('sources/ArchExportDialog.qml', {})");
+    QVERIFY(MenuDriver::waitFor([&] { return e.dialog() && e.dialog()->isVisible(); }, 10000));
+    e.context->saveFileAnswer.clear();
+    e.start();
+    QCOMPARE(e.context->calls(),
+             QStringList{"save dialog: Export archival records | " + chosen + filter});
+}
+
+void tst_ArchExport::failedOpen_data()
+{
+    QTest::addColumn<bool>("byKeys");
+    QTest::newRow("by keys") << true;
+    QTest::newRow("by touch") << false;
+}
+
+// A desktop without a program for CSV files: the message comes over the export dialog, and
+// after it the dialog is where it was, not minimized, and takes the keys again.
+void tst_ArchExport::failedOpen()
+{
+    QFETCH(bool, byKeys);
+
+    Export e;
+    QVERIFY(e.open(3, "[0]"));
+    e.context->openUrlAnswer = false;
+    e.start();
+    QVERIFY2(MenuDriver::waitFor([&] { return e.status() == "Successfully completed"; }, 15000),
+             qPrintable(e.status()));
+    QQuickItem *dialog = e.dialog();
+    QObject *screens = e.menu->object(QStringLiteral("screenManager"));
+    auto activePopup = [&] { return screens->property("activePopup").value<QQuickItem *>(); };
+    auto *start = dialog->property("startButton").value<QQuickItem *>();
+    auto *open = dialog->property("openButton").value<QQuickItem *>();
+    QVERIFY(open->isEnabled());
+    if (byKeys) {
+        start->forceActiveFocus();
+        e.menu->keyClick(Qt::Key_Down);
+        QVERIFY(open->hasActiveFocus());
+        e.menu->keyClick(Qt::Key_Return);
+    } else {
+        e.menu->click(open);
+    }
+    QVERIFY(e.context->calls().contains("openUrl: " + e.file()));
+    QVERIFY(MenuDriver::waitFor([&] { return activePopup() != dialog; }, 3000));
+    QQuickItem *message = activePopup();
+    QCOMPARE(message->property("caption").toString(), QStringLiteral("Cannot open records.csv"));
+    QCOMPARE(message->property("parentPopup").value<QQuickItem *>(), dialog);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!dialog->property("minimized").toBool());
+
+    QQuickItem *ok = e.menu->item(QStringLiteral("messageBoxOkButton"));
+    QVERIFY(MenuDriver::waitFor([&] { return ok->hasActiveFocus(); }, 2000));
+    if (byKeys)
+        e.menu->keyClick(Qt::Key_Return);
+    else
+        e.menu->click(ok);
+    QVERIFY(MenuDriver::waitFor([&] { return activePopup() == dialog; }, 3000));
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!dialog->property("minimized").toBool());
+    QVERIFY(!evalTrue(*e.menu, QStringLiteral("screenManager.haveMinimizedPopups")));
+    // The keys walk the dialog's buttons again, from where its focus was (Open, after the keys),
+    // to the start button, whose Return asks for a file once more.
+    QVERIFY(MenuDriver::waitFor([&] { return dialog->hasActiveFocus(); }, 2000));
+    if (byKeys)
+        QVERIFY(open->hasActiveFocus());
+    for (int i = 0; i < 6 && !start->hasActiveFocus(); ++i)
+        e.menu->keyClick(Qt::Key_Up);
+    QVERIFY(start->hasActiveFocus());
+    e.context->saveFileAnswer.clear();
+    e.context->clearCalls();
+    e.menu->keyClick(Qt::Key_Return);
+    QCOMPARE(e.context->calls().size(), 1);
+    QVERIFY(e.context->calls().first().startsWith("save dialog: "));
 }
 
 // A record the instrument cuts short: the error is shown and logged, no file is written.

@@ -231,7 +231,8 @@ void tst_MenuLanguage::russianRowsFit_data()
 }
 
 // Russian runs longer than English: in every frame of the tree, no row's caption runs under
-// its value, and no text is cut short.
+// its value, and no text is cut short; nor does a caption of the measurement page's buttons
+// run to its edge.
 void tst_MenuLanguage::russianRowsFit()
 {
     QFETCH(QSize, size);
@@ -295,6 +296,25 @@ void tst_MenuLanguage::russianRowsFit()
                                     .arg(name, texts.at(0), texts.at(1))
                               : QStringLiteral("%1: \"%2\" cut short").arg(name, texts.at(0)));
         }
+    }
+
+    // The measurement page's buttons: each caption fits the room beside its picture (it shrinks
+    // to do so) and stays as clear of the button's edge as the picture is (2 mm).
+    menu.evaluate(QStringLiteral("navigationManager.gotoPage(navigationManager.piLeft)"));
+    const qreal mm = menu.evaluate(QStringLiteral("starter.mm")).toReal();
+    for (const char *name : {"startButton", "additionalButton", "signalsButton"}) {
+        QQuickItem *button = menu.item(QString::fromLatin1(name));
+        QVERIFY2(button, name);
+        QVERIFY(MenuDriver::waitFor([&] { return button->isVisible(); }, 3000));
+        auto *caption = button->property("captionItem").value<QQuickItem *>();
+        const qreal drawn = caption->property("contentWidth").toReal();
+        // Centred in its room.
+        const qreal right = caption->mapToItem(button, QPointF(caption->width(), 0)).x() -
+                            (caption->width() - drawn) / 2;
+        if (drawn > caption->width() + 0.5 || button->width() - right < 2 * mm - 0.5)
+            overflows << QStringLiteral("measurement page: \"%1\" ends %2 px from the edge")
+                             .arg(caption->property("text").toString())
+                             .arg(button->width() - right);
     }
     QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(QLatin1Char('\n'))));
 }

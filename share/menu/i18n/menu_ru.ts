@@ -116,6 +116,10 @@
         <source>No sites to export</source>
         <translation>Нет объектов для экспорта</translation>
     </message>
+    <message>
+        <source>%1 of %2 sites</source>
+        <translation>%1 из %2</translation>
+    </message>
 </context>
 <context>
     <name>ArchRecordShowType</name>
@@ -2598,10 +2602,6 @@ Do you want to replace it?</source>
         <translation>Корабли готовы, сэр</translation>
     </message>
     <message>
-        <source>Your shoot, sir</source>
-        <translation>Ваш выстрел, сэр</translation>
-    </message>
-    <message>
         <source>Opponent shoots...</source>
         <translation>Противник стреляет...</translation>
     </message>
@@ -2612,6 +2612,10 @@ Do you want to replace it?</source>
     <message>
         <source>You loose, sir</source>
         <translation>Вы проиграли, сэр</translation>
+    </message>
+    <message>
+        <source>Your shot, sir</source>
+        <translation>Ваш выстрел, сэр</translation>
     </message>
 </context>
 <context>
@@ -2766,21 +2770,14 @@ Do you want to replace it?</source>
     </message>
 </context>
 <context>
-    <name>SitesToExport</name>
-    <message>
-        <source>from</source>
-        <translation>из</translation>
-    </message>
-</context>
-<context>
     <name>SitesTreeDialog</name>
     <message>
         <source>Choose sites</source>
         <translation>Выбор объектов</translation>
     </message>
     <message>
-        <source>Choosed</source>
-        <translation>Выбрано</translation>
+        <source>%1 of %2 chosen</source>
+        <translation>Выбрано %1 из %2</translation>
     </message>
 </context>
 <context>

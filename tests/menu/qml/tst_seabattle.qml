@@ -230,7 +230,7 @@ TestHarness {
             verify(!small.visible)
             mouseClick(begin)
             compare(game.state, "fighting")
-            compare(caption(game).text, "Your shoot, sir")
+            compare(caption(game).text, "Your shot, sir")
             // The small field fades in with the fight, showing the own fleet.
             tryCompare(small, "opacity", 1, 1000)
             compare(drawnShips(small), 10)
@@ -243,7 +243,7 @@ TestHarness {
             var opponent = startDrivenFight(game)
             var field = game.bigField
             verify(game.player.canShoot)
-            compare(caption(game).text, "Your shoot, sir")
+            compare(caption(game).text, "Your shot, sir")
             // A hit keeps the turn.
             clickCell(field, 1, 0)
             compare(drawnShots(field), 1)
@@ -261,7 +261,7 @@ TestHarness {
             opponent.shoot(9, 9)
             compare(findChild(game.smallField, "shots").count, 1)
             verify(game.player.canShoot)
-            compare(caption(game).text, "Your shoot, sir")
+            compare(caption(game).text, "Your shot, sir")
             // The highlight follows the pressed cell while the user may shoot.
             mousePress(field, cellX(field, 3), cellY(field, 7))
             verify(findChild(field, "cellHighlight").visible)

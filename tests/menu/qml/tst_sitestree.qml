@@ -61,15 +61,15 @@ TestHarness {
         function test_initialStates_data() {
             return [
                 {tag: "all selected", selected: treeOrder,
-                 rows: ["Boiler 1", "Pumps 1", "Yard 1"], text: "Choosed 5 from 5"},
+                 rows: ["Boiler 1", "Pumps 1", "Yard 1"], text: "5 of 5 chosen"},
                 {tag: "one site of a subgroup", selected: [1],
-                 rows: ["Boiler 2", "Pumps 0", "Yard 0"], text: "Choosed 1 from 5"},
+                 rows: ["Boiler 2", "Pumps 0", "Yard 0"], text: "1 of 5 chosen"},
                 {tag: "the only site of a group", selected: [2],
-                 rows: ["Boiler 0", "Pumps 1", "Yard 0"], text: "Choosed 1 from 5"},
+                 rows: ["Boiler 0", "Pumps 1", "Yard 0"], text: "1 of 5 chosen"},
                 {tag: "none", selected: [],
-                 rows: ["Boiler 0", "Pumps 0", "Yard 0"], text: "Choosed 0 from 5"},
+                 rows: ["Boiler 0", "Pumps 0", "Yard 0"], text: "0 of 5 chosen"},
                 {tag: "an index without a site", selected: [7, 3],
-                 rows: ["Boiler 0", "Pumps 0", "Yard 1"], text: "Choosed 1 from 5"},
+                 rows: ["Boiler 0", "Pumps 0", "Yard 1"], text: "1 of 5 chosen"},
             ]
         }
 
@@ -77,7 +77,7 @@ TestHarness {
             show(data.selected)
             compare(rows(), data.rows)
             compare(dialog.chooseButton.caption, data.text)
-            compare(dialog.chooseButton.enabled, data.text !== "Choosed 0 from 5")
+            compare(dialog.chooseButton.enabled, data.text !== "0 of 5 chosen")
         }
 
         // From everything checked; Enter opens Boiler (row 0), Down and Enter opens North.
@@ -146,7 +146,7 @@ TestHarness {
             compare(rows(), ["Boiler 0", "Pumps 0", "P1 0", "Yard 0"])
             mouseClick(list.itemAtIndex(2), 5 * harness.mm, list.itemAtIndex(2).height / 2)
             compare(rows(), ["Boiler 0", "Pumps 1", "P1 1", "Yard 0"])
-            compare(dialog.chooseButton.caption, "Choosed 1 from 5")
+            compare(dialog.chooseButton.caption, "1 of 5 chosen")
         }
 
         function test_checkAll_data() {

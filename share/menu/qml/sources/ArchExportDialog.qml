@@ -82,8 +82,7 @@ BaseFrameDialog {
             var path = sitesManager.model.getSitePath(sitesToExport[0])
             return path.length > 2 ? path[2] : ""
         }
-        return sitesToExport.length + " " + qsTranslate("SitesToExport", "from") + " "
-                + sitesManager.model.sitesCount
+        return qsTr("%1 of %2 sites").arg(sitesToExport.length).arg(sitesManager.model.sitesCount)
     }
 
     function countText() {
@@ -126,11 +125,16 @@ BaseFrameDialog {
             status = qsTr("No sites to export")
             return
         }
-        var file = menuContext.executeSaveFileDialog(qsTr("Export archival records"), "",
+        // The last folder while it is still there; otherwise the context starts at home.
+        var folder = menuSettings.archExportFolder
+        if (folder !== "" && !menuContext.fileExists(folder))
+            folder = ""
+        var file = menuContext.executeSaveFileDialog(qsTr("Export archival records"), folder,
                                                      qsTr("CSV files (*.csv);;All files (*.*)"),
                                                      "csv")
         if (!file)
             return
+        menuSettings.archExportFolder = menuContext.getFileDir(file)
         counter.abortExecuting()
         canOpen = false
         showsCount = false

@@ -223,16 +223,16 @@ FocusScope {
             width: buttons.width / 3
             height: buttons.height
             autoExpand: false
-            // The caption keeps to the room right of the picture, smaller where a translation
-            // would run into it.
+            // The caption keeps to the room right of the picture, clear of the button's edge by
+            // the picture's own margin, smaller where a translation would run into either.
             captionItem.anchors.centerIn: undefined
             captionItem.anchors.left: imageItem.right
             captionItem.anchors.right: captionItem.parent.right
-            captionItem.anchors.margins: 4
+            captionItem.anchors.margins: 2 * starter.mm
             captionItem.anchors.verticalCenter: captionItem.parent.verticalCenter
             captionItem.horizontalAlignment: Text.AlignHCenter
             captionItem.fontSizeMode: Text.HorizontalFit
-            captionItem.minimumPixelSize: styleManager.style.smallFontSize
+            captionItem.minimumPixelSize: styleManager.style.tinyFontSize
             caption: deviceProps.measureStatus.value === 0 ? qsTr("Start") : qsTr("Stop")
             image: deviceProps.measureStatus.measuring
                    ? Qt.resolvedUrl("../images/buttons/stopmeasure.png")
@@ -249,16 +249,16 @@ FocusScope {
             width: buttons.width / 3
             height: buttons.height
             autoExpand: false
-            // The caption keeps to the room right of the picture, smaller where a translation
-            // would run into it.
+            // The caption keeps to the room right of the picture, clear of the button's edge by
+            // the picture's own margin, smaller where a translation would run into either.
             captionItem.anchors.centerIn: undefined
             captionItem.anchors.left: imageItem.right
             captionItem.anchors.right: captionItem.parent.right
-            captionItem.anchors.margins: 4
+            captionItem.anchors.margins: 2 * starter.mm
             captionItem.anchors.verticalCenter: captionItem.parent.verticalCenter
             captionItem.horizontalAlignment: Text.AlignHCenter
             captionItem.fontSizeMode: Text.HorizontalFit
-            captionItem.minimumPixelSize: styleManager.style.smallFontSize
+            captionItem.minimumPixelSize: styleManager.style.tinyFontSize
             caption: qsTr("Additional")
             image: Qt.resolvedUrl("../images/buttons/list.png")
             onClicked: deviceLeftPage.showAdditional()
@@ -272,16 +272,16 @@ FocusScope {
             width: buttons.width / 3
             height: buttons.height
             autoExpand: false
-            // The caption keeps to the room right of the picture, smaller where a translation
-            // would run into it.
+            // The caption keeps to the room right of the picture, clear of the button's edge by
+            // the picture's own margin, smaller where a translation would run into either.
             captionItem.anchors.centerIn: undefined
             captionItem.anchors.left: imageItem.right
             captionItem.anchors.right: captionItem.parent.right
-            captionItem.anchors.margins: 4
+            captionItem.anchors.margins: 2 * starter.mm
             captionItem.anchors.verticalCenter: captionItem.parent.verticalCenter
             captionItem.horizontalAlignment: Text.AlignHCenter
             captionItem.fontSizeMode: Text.HorizontalFit
-            captionItem.minimumPixelSize: styleManager.style.smallFontSize
+            captionItem.minimumPixelSize: styleManager.style.tinyFontSize
             caption: qsTr("Signals")
             image: Qt.resolvedUrl("../images/buttons/signal.png")
             onClicked: screenManager.showPopup("sources/SignalsDialog.qml")

@@ -19,6 +19,8 @@ VSettings {
     // Site indexes; a typed list, so the last value is still readable when the element is
     // destroyed and saves itself. The store keeps it as a plain list.
     property list<int> archExportSites: []
+    // The folder of the last CSV file written; its save dialog starts there.
+    property string archExportFolder: ""
     property date archChartsFrom: new Date()
     property date archChartsTo: new Date()
     property bool archRecordShowAccumulated: false

@@ -247,8 +247,8 @@ BaseFrameDialog {
         Button {
             id: chooseButton
             objectName: "sitesTreeChooseButton"
-            caption: qsTr("Choosed") + " " + dialog.choosedSites.length + " "
-                     + qsTranslate("SitesToExport", "from") + " " + dialog.allSites.length
+            caption: qsTr("%1 of %2 chosen").arg(dialog.choosedSites.length)
+                     .arg(dialog.allSites.length)
             enabled: dialog.choosedSites.length > 0
             onClicked: dialog.choose()
             KeyNavigation.left: closeTreeButton

@@ -302,7 +302,7 @@ BasePopup {
             when: player.state === Game.FightingState
             PropertyChanges {
                 target: captionText
-                text: player.canShoot ? qsTr("Your shoot, sir") : qsTr("Opponent shoots...")
+                text: player.canShoot ? qsTr("Your shot, sir") : qsTr("Opponent shoots...")
             }
             PropertyChanges {
                 target: bigField
