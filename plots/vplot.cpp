@@ -802,6 +802,7 @@ void VPlot::onMarkerChanged()
 
 void VPlot::askForPicture()
 {
+    m_pictureAsked = true;
     QCoreApplication::postEvent(this, new PlotRenderEvent);
 }
 
@@ -857,6 +858,7 @@ void VPlot::customEvent(QEvent *event)
     }
     QCoreApplication::removePostedEvents(this, PlotRenderEvent::Type);
     event->accept();
+    m_pictureAsked = false;
     if (!isComponentComplete() || !m_engine)
         return;
     std::unique_ptr<VRenderSourceData> snapshot = makeSnapshot();
@@ -870,7 +872,9 @@ void VPlot::onEngineRenderComplete()
     // None means an earlier call took it: the picture on show is the latest.
     if (!result)
         return;
-    if (m_ignoreOutdatedData && result->requestNumber() != m_requestCounter)
+    // A picture asked for but not yet requested makes this one outdated too: its ranges would
+    // undo a range set meanwhile (a click's window view, say).
+    if (m_ignoreOutdatedData && (result->requestNumber() != m_requestCounter || m_pictureAsked))
         return;
     // A picture of an empty range has nothing to stretch; the one on show stays.
     if (!VPlotRenderer::drawable(result->xMin(), result->xMax(), result->yMin(), result->yMax(), 1,

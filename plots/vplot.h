@@ -345,6 +345,8 @@ private:
     VPlotEngine *m_engine = nullptr;
     std::unique_ptr<VRenderResultData> m_result;
     quint32 m_requestCounter = 0;
+    // A picture was asked for and its request is not made yet.
+    bool m_pictureAsked = false;
 };
 
 #endif

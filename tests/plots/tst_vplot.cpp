@@ -240,17 +240,20 @@ void tst_VPlot::adoptsRenderedPictures_data()
 {
     QTest::addColumn<bool>("ignoreOutdatedData");
     QTest::addColumn<bool>("outdated");
+    QTest::addColumn<bool>("rangeSetSince");
     QTest::addColumn<bool>("adopted");
 
-    QTest::newRow("latest, ignoring outdated") << true << false << true;
-    QTest::newRow("older, ignoring outdated") << true << true << false;
-    QTest::newRow("older, not ignoring") << false << true << true;
+    QTest::newRow("latest, ignoring outdated") << true << false << false << true;
+    QTest::newRow("older, ignoring outdated") << true << true << false << false;
+    QTest::newRow("older, not ignoring") << false << true << false << true;
+    QTest::newRow("latest, a range set since, ignoring outdated") << true << false << true << false;
 }
 
 void tst_VPlot::adoptsRenderedPictures()
 {
     QFETCH(bool, ignoreOutdatedData);
     QFETCH(bool, outdated);
+    QFETCH(bool, rangeSetSince);
     QFETCH(bool, adopted);
 
     m_plot->setIgnoreOutdatedData(ignoreOutdatedData);
@@ -260,13 +263,18 @@ void tst_VPlot::adoptsRenderedPictures()
     QCoreApplication::processEvents();
     QCOMPARE(m_engine->snapshots.size(), size_t(2));
 
+    // The range set here waits for its picture while the older one comes in.
+    if (rangeSetSince)
+        m_plot->setXMin(-50);
     const quint32 number = m_engine->snapshots.at(outdated ? 0 : 1)->requestNumber;
     m_engine->answer(number, QRectF(0, 10, 300, 20));
     QCoreApplication::processEvents();
     QCOMPARE(m_plot->result() != nullptr, adopted);
-    QCOMPARE(ranges(*m_plot), adopted ? Ranges({0, 300, 10, 30}) : Ranges({-100, 100, -100, 100}));
+    const Ranges kept =
+        rangeSetSince ? Ranges({-50, 100, -100, 100}) : Ranges({-100, 100, -100, 100});
+    QCOMPARE(ranges(*m_plot), adopted ? Ranges({0, 300, 10, 30}) : kept);
     // Adopting moves the ranges without asking for another picture.
-    QCOMPARE(m_engine->snapshots.size(), size_t(2));
+    QCOMPARE(m_engine->snapshots.size(), size_t(rangeSetSince ? 3 : 2));
 }
 
 void tst_VPlot::zeroExtentDividesByNothing_data()

@@ -46,6 +46,8 @@ FocusScope {
         yMin: -2050
         yMax: 2050
         interactive: false
+        // A picture still on its way must not take back the range of a click on the chart.
+        ignoreOutdatedData: true
         // The axes are fixed: the chart must not align them to the data.
         alignH: VPlot.AlignHNone
         alignV: VPlot.AlignVNone
