@@ -636,11 +636,11 @@ void tst_TavrinInstrument::stopKeepsTotals()
         QCOMPARE(power, 0.0f);
     }
 
-    // The stop's record: at the clock, after the newest, with the totals shown.
+    // The interval is closed: the newest record, at the clock, holds the totals shown (a stop
+    // in the very second an interval ends has that interval's record for it).
     QVERIFY(lastLabels(archive, 2, labels));
     QCOMPARE(labels.size(), 2);
-    QCOMPARE(labels.at(1), newest);
-    QVERIFY(labels.at(0) > newest && labels.at(0) <= m_instrument->clockLabel());
+    QVERIFY(labels.at(0) >= newest && labels.at(0) <= m_instrument->clockLabel());
     ModbusClient client;
     client.setTransport(m_instrument->link());
     ModbusArchRecordTavrin older, record;
@@ -733,7 +733,8 @@ void tst_TavrinInstrument::siteChangeClosesInterval()
             qPrintable(QStringLiteral("%1 after %2").arg(after, 0, 'f', 6).arg(before, 0, 'f', 6)));
         return;
     }
-    QVERIFY(labels.value(0) > newest);
+    // The site left has a record of its interval (or of the one that ended in that second).
+    QVERIFY(labels.value(0) >= newest);
     ModbusClient client;
     client.setTransport(m_instrument->link());
     ModbusArchRecordTavrin record;
