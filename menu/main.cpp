@@ -1,5 +1,6 @@
 #include "menucontext.h"
 #include "menustartup.h"
+#include "vquitsignals.h"
 
 #include <QApplication>
 
@@ -10,6 +11,8 @@ int main(int argc, char *argv[])
     QStringList restart;
     {
         QApplication app(argc, argv);
+        // A system shutdown's SIGTERM, or SIGINT, quits: the teardown below still runs.
+        VQuitSignals quitSignals;
         MenuStartup::prepareApplication();
 
         MenuContext context;

@@ -259,11 +259,7 @@ void TavrinInstrument::setMeasuring(bool on)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     advance();
-    const bool was = measuring();
-    setHolding(MeasureStatus, on ? 1 : 0);
-    setInput(MeasureStatusRo, on ? 1 : 0);
-    if (on && !was)
-        m_measuringSince = quint32(clock());
+    switchMeasuring(on ? 1 : 0);
 }
 
 quint8 TavrinInstrument::unit() const
@@ -283,7 +279,8 @@ void TavrinInstrument::setCurrentSite(int site)
     std::lock_guard<std::mutex> lock(m_mutex);
     if (site < 0 || site >= m_siteSettings.size())
         return;
-    changeSite(site);
+    advance();
+    switchSite(site);
     holdingRegisters().setRegisters(CurrentSite, ModbusBytes::fromUInt16(quint16(site)));
     inputRegisters().setRegisters(CurrentSiteRo, ModbusBytes::fromUInt16(quint16(site)));
 }
@@ -418,6 +415,10 @@ bool TavrinInstrument::touches(const InstrumentRequest &request, quint32 address
 
 DorrikBus::ExceptionCode TavrinInstrument::prepareAnswer(const InstrumentRequest &request)
 {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_answered = true;
+    }
     switch (request.function) {
     case DorrikBus::ReadInputRegisters: {
         if (!holds(request))
@@ -518,6 +519,81 @@ void TavrinInstrument::changeSite(int site)
     holdingRegisters().setRegisters(SiteSettings, m_siteSettings.at(site));
 }
 
+void TavrinInstrument::switchSite(int site)
+{
+    if (site == m_currentSite)
+        return;
+    const quint32 now = quint32(clock());
+    if (measuring())
+        closeInterval(now);
+    changeSite(site);
+    m_measuringSince = now;
+    startSpan(now, m_siteLogs.value(site).vPlus);
+}
+
+void TavrinInstrument::switchMeasuring(quint16 value)
+{
+    const bool was = measuring();
+    const bool on = value == 1;
+    const quint32 now = quint32(clock());
+    if (was && !on)
+        closeInterval(now);
+    // The totals go on from what they showed.
+    const double vPlus = volumeAt(now);
+    setHolding(MeasureStatus, value);
+    setInput(MeasureStatusRo, value);
+    if (on && !was)
+        m_measuringSince = now;
+    if (on != was)
+        startSpan(now, vPlus);
+}
+
+void TavrinInstrument::closeInterval(quint32 now)
+{
+    if (!m_archivesBuilt || m_currentSite >= m_siteLogs.size())
+        return;
+    catchUpArchive();
+    const quint32 from = qMax(m_siteLogs.at(m_currentSite).lastLabel, m_measuringSince);
+    if (now > from)
+        logRecord(m_currentSite, now, from);
+}
+
+void TavrinInstrument::startSpan(qint64 from, double vPlus)
+{
+    const Span span{from, m_currentSite, measuring(), vPlus};
+    if (!m_answered) {
+        m_spans = {span};
+        return;
+    }
+    if (!m_spans.isEmpty() && m_spans.last().from >= from)
+        m_spans.removeLast();
+    m_spans.append(span);
+    // Spans older than every second of the history blocks go.
+    while (m_spans.size() > 1 && m_spans.at(1).from <= from - m_historyLength + 1)
+        m_spans.removeFirst();
+}
+
+const TavrinInstrument::Span &TavrinInstrument::spanAt(qint64 second) const
+{
+    static const Span none{0, 0, false, 0};
+    if (m_spans.isEmpty())
+        return none;
+    for (qsizetype i = m_spans.size() - 1; i > 0; --i) {
+        if (m_spans.at(i).from <= second)
+            return m_spans.at(i);
+    }
+    return m_spans.first();
+}
+
+double TavrinInstrument::volumeAt(qint64 second) const
+{
+    const Span &span = spanAt(second);
+    if (!span.measuring)
+        return span.vPlus;
+    // Before the first span (the history at the start) the flow ran back from it.
+    return qMax(0.0, span.vPlus + M::volume(span.site, double(span.from), double(second)));
+}
+
 void TavrinInstrument::written(const InstrumentRequest &request)
 {
     if (request.function != DorrikBus::WriteSingleRegister &&
@@ -530,19 +606,13 @@ void TavrinInstrument::written(const InstrumentRequest &request)
     }
     if (touches(request, SitesRevision, 2))
         inputRegisters().setRegisters(SitesRevisionRo, registers(SitesRevision, 2));
-    if (touches(request, MeasureStatus)) {
-        const bool was = measuring();
-        inputRegisters().setRegisters(MeasureStatusRo, registers(MeasureStatus, 1));
-        if (!was && measuring())
-            m_measuringSince = quint32(clock());
-    }
+    if (touches(request, MeasureStatus))
+        switchMeasuring(holding(MeasureStatus));
     if (touches(request, CurrentSite)) {
         const int site = holding(CurrentSite) & 0xFF;
         // A slot the instrument does not have is refused: the current site stays.
-        if (site < m_siteSettings.size()) {
-            changeSite(site);
-            m_measuringSince = quint32(clock());
-        }
+        if (site < m_siteSettings.size())
+            switchSite(site);
         setHolding(CurrentSite, quint16(m_currentSite));
         setInput(CurrentSiteRo, quint16(m_currentSite));
     }
@@ -726,8 +796,11 @@ void TavrinInstrument::buildArchives()
         for (quint32 label = first + interval; label <= last; label += interval)
             logRecord(slot, label, label - interval);
     }
-    m_measuringSince = now;
+    // Measuring goes on from the last record.
+    m_measuringSince = last;
     m_archivesBuilt = true;
+    const SiteLog &log = m_siteLogs.value(m_currentSite);
+    startSpan(now, log.vPlus + (measuring() ? M::volume(m_currentSite, last, now) : 0.0));
 }
 
 void TavrinInstrument::logRecord(int slot, quint32 label, quint32 from)
@@ -809,33 +882,29 @@ void TavrinInstrument::eraseArchive(int slot)
     archives().clearArchive(quint16(slot + ArchiveSiteOffset));
     if (slot < m_siteLogs.size()) {
         m_siteLogs[slot] = SiteLog();
-        if (slot == m_currentSite)
+        if (slot == m_currentSite) {
             m_measuringSince = quint32(clock());
+            startSpan(m_measuringSince, 0);
+        }
     }
-}
-
-double TavrinInstrument::currentVolume(double t) const
-{
-    const SiteLog log = m_siteLogs.value(m_currentSite);
-    // The site's total of its last record and, while measuring, what passed since.
-    const double since = qMax(double(log.lastLabel), double(m_measuringSince));
-    if (!measuring() || t <= since)
-        return log.vPlus;
-    return log.vPlus + M::volume(m_currentSite, since, t);
 }
 
 ModbusBytes TavrinInstrument::historySample(quint32 address, qint64 second) const
 {
     const double t = double(second);
-    const int site = m_currentSite;
-    const double volume = currentVolume(t);
+    const Span &span = spanAt(second);
+    const int site = span.site;
+    const double volume = volumeAt(second);
     const double vMinus = m_siteLogs.value(site).vMinus;
+    // A stopped instrument measures no flow.
+    const double flowing = span.measuring ? 1.0 : 0.0;
     if (address == FlowHistory)
-        return flowRateRecord(float(M::flowVelocity(site, t)), float(M::flowRate(site, t)), volume,
-                              vMinus);
+        return flowRateRecord(float(flowing * M::flowVelocity(site, t)),
+                              float(flowing * M::flowRate(site, t)), volume, vMinus);
     if (address == HeatHistory)
-        return heatRecord(float(M::massFlowRate(site, t)), float(M::thermalPower(site, t)),
-                          volume * M::Density, volume * M::Density * M::HeatPerTon);
+        return heatRecord(float(flowing * M::massFlowRate(site, t)),
+                          float(flowing * M::thermalPower(site, t)), volume * M::Density,
+                          volume * M::Density * M::HeatPerTon);
     return pressureRecord(float(M::pressure(t)), float(M::pressureCurrent(t)));
 }
 
@@ -857,26 +926,31 @@ void TavrinInstrument::updateLiveValues()
 {
     const double t = clock();
     const int site = m_currentSite;
+    const double flowing = spanAt(qint64(t)).measuring ? 1.0 : 0.0;
     inputRegisters().setRegisters(
         300749, ModbusBytes::fromDateTime(QDateTime::fromSecsSinceEpoch(qint64(t), Qt::UTC)));
     const double dt = M::dtMeasured(site, t);
     inputRegisters().setRegisters(300701, ModbusBytes::fromFloat(float(dt)));
     inputRegisters().setRegisters(300703, ModbusBytes::fromFloat(float(M::flightTime(t))));
-    inputRegisters().setRegisters(300720, ModbusBytes::fromFloat(float(M::flowRate(site, t))));
-    inputRegisters().setRegisters(300722, ModbusBytes::fromFloat(float(M::flowVelocity(site, t))));
+    inputRegisters().setRegisters(300720,
+                                  ModbusBytes::fromFloat(float(flowing * M::flowRate(site, t))));
+    inputRegisters().setRegisters(
+        300722, ModbusBytes::fromFloat(float(flowing * M::flowVelocity(site, t))));
     inputRegisters().setRegisters(
         300725, ModbusBytes::fromFloat(float(m_soundSpeed > 0 ? m_soundSpeed : M::soundSpeed(t))));
     inputRegisters().setRegisters(300735, ModbusBytes::fromFloat(MeasuredAdditionalDelay));
     inputRegisters().setRegisters(300739, ModbusBytes::fromFloat(MeasuredAverageDt0));
     inputRegisters().setRegisters(300760, ModbusBytes::fromFloat(float(dt)));
-    const double volume = currentVolume(t);
+    const double volume = volumeAt(qint64(t));
     inputRegisters().setRegisters(300712, ModbusBytes::fromDoubleStruct(volume));
     inputRegisters().setRegisters(300716,
                                   ModbusBytes::fromDoubleStruct(m_siteLogs.value(site).vMinus));
     if (!m_heat)
         return;
-    inputRegisters().setRegisters(300771, ModbusBytes::fromFloat(float(M::massFlowRate(site, t))));
-    inputRegisters().setRegisters(300773, ModbusBytes::fromFloat(float(M::thermalPower(site, t))));
+    inputRegisters().setRegisters(
+        300771, ModbusBytes::fromFloat(float(flowing * M::massFlowRate(site, t))));
+    inputRegisters().setRegisters(
+        300773, ModbusBytes::fromFloat(float(flowing * M::thermalPower(site, t))));
     inputRegisters().setRegisters(300775, ModbusBytes::fromDoubleStruct(volume * M::Density));
     inputRegisters().setRegisters(
         300779, ModbusBytes::fromDoubleStruct(volume * M::Density * M::HeatPerTon));

@@ -26,16 +26,19 @@
 //   return to 0 once carried out; the switches (measuring, calibrations, schedule, stage, sleep
 //   and shutdown) keep what was written;
 // - the clock (300749) runs, and the live block shows the current site's flow, totals, heat,
-//   pressure and temperatures;
+//   pressure and temperatures; while not measuring the flow, velocity, mass flow and thermal
+//   power read 0 and the totals keep what they had (whole seconds of flow count);
 // - time archives (functions 66 and 67, 65 too) for every site slot, at index i up to
 //   generation 2 and 0x100 + i from generation 3, in the generation's record layout: at start
 //   a history of records at the logging interval (403001), and while measuring a new record of
-//   the current site at each interval; records of a serial line's frame at most per answer.
+//   the current site at each interval; a stop (or a change of site) while measuring closes the
+//   running interval with a record at once. Records of a serial line's frame at most per answer.
 //   Index archives 0, 1, 0x100 and 0x101, empty;
 // - the three history blocks (300533 flow, 301195 heat, 301317 pressure) hold one sample a
-//   second of the last historyLength() seconds; each read hands over the next ten not yet read
-//   (the "more" word set while others wait), and 1 at 400121 + connection type starts over
-//   from the oldest;
+//   second of the last historyLength() seconds, of the site and the measuring state of that
+//   second (the state before the first change reaching back over the whole history); each read
+//   hands over the next ten not yet read (the "more" word set while others wait), and 1 at
+//   400121 + connection type starts over from the oldest;
 // - signal capture: 1 at 400124 + connection type holds 1 for captureTime(), then reads 0 with
 //   an echo pulse of 2048 samples at 302001 (forward) and 304049 (backward) and the four
 //   offsets at 301988;
@@ -57,6 +60,8 @@
 // The setters below act as another client would (another menu, a service tool): they change
 // the registers and the table without a request, so nothing of them is in the log. Changing the
 // generation, the heat channel, the slots or the archive history builds the archives again.
+// Before the first request they set the instrument up as it was switched on: measuring set then
+// reaches back over the history blocks.
 class TavrinInstrument : public SimulatedInstrument
 {
     Q_OBJECT
@@ -148,6 +153,16 @@ private:
         quint32 workTime = 0, sensorLessTime = 0;
         double vPlus = 0, vMinus = 0, mPlus = 0, w = 0;
     };
+    // From one second on, until the next change of measuring, site or totals: what the live
+    // block and the history show. V+ at a later second is vPlus plus, while measuring, the flow
+    // since `from`.
+    struct Span
+    {
+        qint64 from;
+        int site;
+        bool measuring;
+        double vPlus;
+    };
     struct HistoryBlock
     {
         quint32 address;
@@ -167,6 +182,15 @@ private:
     double clock() const; // seconds of the wall clock, with a fraction
     qint64 elapsed() const;
     void changeSite(int site);
+    // The current site becomes `site` (a slot it has): measuring goes on there.
+    void switchSite(int site);
+    // 400127 and its mirror take `value` (1: measuring).
+    void switchMeasuring(quint16 value);
+    // The record of the interval that runs until `now` while measuring.
+    void closeInterval(quint32 now);
+    void startSpan(qint64 from, double vPlus);
+    const Span &spanAt(qint64 second) const;
+    double volumeAt(qint64 second) const;
     void updateLiveValues();
     void advance();
     void buildArchives();
@@ -174,7 +198,6 @@ private:
     void catchUpArchive();
     void eraseArchive(int slot);
     void fillHistoryBlock(HistoryBlock &block);
-    double currentVolume(double t) const;
     ModbusBytes historySample(quint32 address, qint64 second) const;
     void finishCapture(quint32 command);
     void finishStage();
@@ -197,6 +220,8 @@ private:
     bool m_archivesBuilt = false;
     int m_archiveHistory = 24 * 3600;
     quint32 m_measuringSince = 0;
+    QList<Span> m_spans;     // never empty once the archives are built
+    bool m_answered = false; // a request has come
 
     QElapsedTimer m_elapsed;
     quint32 m_startLabel = 0;

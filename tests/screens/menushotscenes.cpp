@@ -1474,7 +1474,8 @@ QList<Run> scenes()
         {"calibration", calibrationShots()},
         {"schedule", scheduleShots()},
         {"sites", sites, putShotSites},
-        {"measure", measureShots()},
+        {"measure", measureShots(),
+         [](TavrinInstrument &instrument) { instrument.setMeasuring(true); }},
         // In Russian at both sizes, where long texts meet the page's icons.
         {"ru-measure",
          bothSizes(inRussian(measureShots(),

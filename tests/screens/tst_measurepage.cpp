@@ -200,6 +200,8 @@ void tst_MeasurePage::tilesFollowTheLiveBlock()
 {
     QFETCH(QSize, size);
     MenuDriver menu(size);
+    // Measuring: the flow moves.
+    menu.instrument().setMeasuring(true);
     QVERIFY2(menu.start(), qPrintable(menu.error()));
     QVERIFY(showLeftPage(menu));
     QQuickItem *tile = menu.item(QStringLiteral("flowTile0"));

@@ -94,8 +94,9 @@ void tst_MenuShell::panels()
 void tst_MenuShell::liveValueOnTheMeasurementPage()
 {
     MenuDriver menu;
+    menu.instrument().setMeasuring(true);
     QVERIFY2(menu.start(), qPrintable(menu.error()));
-    // The instrument's flow rate moves with its clock: the page's tile follows each answer.
+    // The measuring instrument's flow rate moves with its clock: the tile follows each answer.
     QString first;
     QVERIFY(MenuDriver::waitFor(
         [&] {

@@ -37,6 +37,10 @@ private slots:
     void timeArchives_data();
     void timeArchives();
     void recordsWhileMeasuring();
+    void stopKeepsTotals_data();
+    void stopKeepsTotals();
+    void siteChangeClosesInterval_data();
+    void siteChangeClosesInterval();
     void historyMoves_data();
     void historyMoves();
     void signalCapture_data();
@@ -51,6 +55,10 @@ private:
     quint16 readUInt16(quint32 address);
     bool lastLabels(quint16 archive, int count, QList<quint32> &labels);
     ModbusBytes readMany(quint32 address, int count);
+    double readTotal(quint32 address);
+    bool readRecord(quint16 archive, quint32 label, int generation, bool heat,
+                    ModbusArchRecordTavrin &record);
+    QList<QPair<float, double>> flowHistory();
     bool runStep(const QString &step);
 
     std::unique_ptr<TavrinInstrument> m_instrument;
@@ -115,9 +123,11 @@ void tst_TavrinInstrument::defaults()
     const quint32 second = readUInt32(300749);
     QVERIFY2(second - first >= 1 && second - first <= 2,
              qPrintable(QString::number(second - first)));
-    float flowRate = 0;
+    // Not measuring: no flow.
+    QCOMPARE(readUInt16(300752), quint16(0));
+    float flowRate = -1;
     QVERIFY(m_master->readFloat(300720, flowRate));
-    QVERIFY(flowRate > 0);
+    QCOMPARE(flowRate, 0.0f);
 }
 
 void tst_TavrinInstrument::onlyMappedRegistersExist_data()
@@ -509,6 +519,237 @@ void tst_TavrinInstrument::recordsWhileMeasuring()
     QVERIFY(decoder.data(records.first(), 37).toUInt() <= 1); // workTime
 }
 
+double tst_TavrinInstrument::readTotal(quint32 address)
+{
+    double value = -1;
+    if (!m_master->readDoubleStruct(address, value))
+        qWarning() << "read" << address << m_master->errorString();
+    return value;
+}
+
+bool tst_TavrinInstrument::readRecord(quint16 archive, quint32 label, int generation, bool heat,
+                                      ModbusArchRecordTavrin &record)
+{
+    record.setTvnGeneration(generation);
+    record.setContainsHeat(heat);
+    record.setFunc(DorrikBus::Func67);
+    record.setArchType(DorrikBus::TimeArch);
+    record.setArchIndex(archive);
+    record.setLabel(label);
+    if (!record.readSync()) {
+        qWarning() << "record" << label << record.errorString();
+        return false;
+    }
+    return record.exists();
+}
+
+// Every sample of the flow history block from the oldest kept, as (Q, V+).
+QList<QPair<float, double>> tst_TavrinInstrument::flowHistory()
+{
+    QList<QPair<float, double>> samples;
+    if (!m_master->writeRegister(400121, 1))
+        return {};
+    for (quint16 more = 1; more != 0;) {
+        ModbusBytes block;
+        if (!m_master->readRegisters(300533, 122, block))
+            return {};
+        more = block.toUInt16(0);
+        for (int i = 0; i < block.toUInt16(2); ++i) {
+            const int at = 4 + 24 * i;
+            samples.append({block.toFloat(at + 4), block.toDoubleStruct(at + 8)});
+        }
+    }
+    return samples;
+}
+
+void tst_TavrinInstrument::stopKeepsTotals_data()
+{
+    QTest::addColumn<bool>("byKeys"); // else by the menu's write of 400127
+    QTest::addColumn<int>("generation");
+    QTest::addColumn<bool>("heat");
+    QTest::newRow("stop and start written") << false << 1 << false;
+    QTest::newRow("stop and start by the instrument's keys") << true << 1 << false;
+    QTest::newRow("stop and start written, heat channel") << false << 2 << true;
+    QTest::newRow("stop and start by the keys, generation 3 with heat") << true << 3 << true;
+}
+
+// A stop in the middle of a logging interval: the totals keep what they showed, the flow reads 0
+// while stopped, the interval's record is written at once with those totals, and a start goes on
+// from them; the history block tells the same.
+void tst_TavrinInstrument::stopKeepsTotals()
+{
+    QFETCH(bool, byKeys);
+    QFETCH(int, generation);
+    QFETCH(bool, heat);
+    m_instrument->setGeneration(generation);
+    m_instrument->setHeatChannel(heat);
+    m_instrument->setArchiveHistory(3600); // 6 min: no interval ends by itself in this test
+    m_instrument->setHistoryLength(60);
+    m_instrument->setMeasuring(true);
+    const quint16 archive = TavrinInstrument::archiveIndex(0, generation);
+    const auto measure = [&](bool on) {
+        if (byKeys) {
+            m_instrument->setMeasuring(on);
+            return true;
+        }
+        return m_master->writeRegister(400127, on ? 1 : 0);
+    };
+    struct Shown
+    {
+        double v, m, w;
+        float q;
+    };
+    QList<Shown> seen;
+    const auto read = [&] {
+        Shown shown = {readTotal(300712), 0, 0, -1};
+        if (heat) {
+            shown.m = readTotal(300775);
+            shown.w = readTotal(300779);
+        }
+        if (!m_master->readFloat(300720, shown.q))
+            qWarning() << "read Q" << m_master->errorString();
+        seen.append(shown);
+        return shown;
+    };
+
+    const Shown first = read();
+    QVERIFY(first.q > 9.9f);
+    QTRY_VERIFY_WITH_TIMEOUT(read().v > first.v, 5000);
+    QList<quint32> labels;
+    QVERIFY(lastLabels(archive, 1, labels));
+    const quint32 newest = labels.value(0);
+
+    QVERIFY(measure(false));
+    const Shown stopped = read();
+    QVERIFY2(stopped.v >= seen.at(seen.size() - 2).v,
+             qPrintable(QStringLiteral("%1 after %2")
+                            .arg(stopped.v, 0, 'f', 6)
+                            .arg(seen.at(seen.size() - 2).v, 0, 'f', 6)));
+    QCOMPARE(stopped.q, 0.0f);
+    float velocity = -1;
+    QVERIFY(m_master->readFloat(300722, velocity));
+    QCOMPARE(velocity, 0.0f);
+    if (heat) {
+        float massFlow = -1, power = -1;
+        QVERIFY(m_master->readFloat(300771, massFlow) && m_master->readFloat(300773, power));
+        QCOMPARE(massFlow, 0.0f);
+        QCOMPARE(power, 0.0f);
+    }
+
+    // The interval is closed: the newest record, at the clock, holds the totals shown (a stop
+    // in the very second an interval ends has that interval's record for it).
+    QVERIFY(lastLabels(archive, 2, labels));
+    QCOMPARE(labels.size(), 2);
+    QVERIFY(labels.at(0) >= newest && labels.at(0) <= m_instrument->clockLabel());
+    ModbusClient client;
+    client.setTransport(m_instrument->link());
+    ModbusArchRecordTavrin older, record;
+    older.setClient(&client);
+    record.setClient(&client);
+    QVERIFY(readRecord(archive, labels.at(1), generation, heat, older));
+    QVERIFY(readRecord(archive, labels.at(0), generation, heat, record));
+    QVERIFY2(
+        qAbs(record.vPlus() - stopped.v) < 1e-5,
+        qPrintable(
+            QStringLiteral("%1 != %2").arg(record.vPlus(), 0, 'f', 6).arg(stopped.v, 0, 'f', 6)));
+    QVERIFY(record.dWorkTime() >= 1 && record.dWorkTime() <= labels.at(0) - labels.at(1));
+    QCOMPARE(record.workTime() - older.workTime(), quint32(record.dWorkTime()));
+    QVERIFY(qAbs(record.vPlus() - older.vPlus() - record.dVPlus()) < 1e-3);
+    if (generation >= 2 && heat) {
+        QVERIFY(qAbs(record.mPlus() - stopped.m) < 1e-5);
+        QVERIFY(qAbs(record.w() - stopped.w) < 1e-5);
+    }
+
+    // Stopped: nothing moves, and no record comes.
+    const quint32 stopLabel = labels.at(0);
+    QTest::qWait(1200);
+    const Shown later = read();
+    QCOMPARE(later.v, stopped.v);
+    QCOMPARE(later.q, 0.0f);
+    QVERIFY(lastLabels(archive, 1, labels));
+    QCOMPARE(labels.value(0), stopLabel);
+
+    QVERIFY(measure(true));
+    QTRY_VERIFY_WITH_TIMEOUT(read().v > stopped.v, 5000);
+    QVERIFY(seen.last().q > 9.9f);
+    for (int i = 1; i < seen.size(); ++i) {
+        QVERIFY2(seen.at(i).v >= seen.at(i - 1).v && seen.at(i).m >= seen.at(i - 1).m &&
+                     seen.at(i).w >= seen.at(i - 1).w,
+                 qPrintable(QStringLiteral("read %1: %2 after %3")
+                                .arg(i)
+                                .arg(seen.at(i).v, 0, 'f', 6)
+                                .arg(seen.at(i - 1).v, 0, 'f', 6)));
+    }
+
+    // The history: V+ never falls, and the stopped seconds show Q 0 at the stop's V+.
+    const QList<QPair<float, double>> history = flowHistory();
+    QVERIFY(history.size() >= 3);
+    int stoppedSeconds = 0;
+    for (int i = 0; i < history.size(); ++i) {
+        if (i > 0) {
+            QVERIFY2(history.at(i).second >= history.at(i - 1).second,
+                     qPrintable(QStringLiteral("sample %1: %2 after %3")
+                                    .arg(i)
+                                    .arg(history.at(i).second, 0, 'f', 6)
+                                    .arg(history.at(i - 1).second, 0, 'f', 6)));
+        }
+        if (history.at(i).first == 0.0f) {
+            ++stoppedSeconds;
+            QVERIFY(qAbs(history.at(i).second - stopped.v) < 1e-5);
+        }
+    }
+    QVERIFY(stoppedSeconds >= 1);
+    QVERIFY(history.first().first > 9.9f && history.last().first > 9.9f);
+}
+
+void tst_TavrinInstrument::siteChangeClosesInterval_data()
+{
+    QTest::addColumn<int>("site");
+    QTest::newRow("another site") << 3;
+    QTest::newRow("the same site again") << 0;
+}
+
+// While measuring, a change of site ends the running interval of the site left with a record of
+// its totals, which it shows again on return; the same site written again changes nothing.
+void tst_TavrinInstrument::siteChangeClosesInterval()
+{
+    QFETCH(int, site);
+    m_instrument->setArchiveHistory(3600);
+    m_instrument->setMeasuring(true);
+    // Past a second or two of flow since the start.
+    QTest::qWait(1500);
+    const double before = readTotal(300712);
+    QList<quint32> labels;
+    QVERIFY(lastLabels(0, 1, labels));
+    const quint32 newest = labels.value(0);
+
+    QVERIFY(m_master->writeRegister(400128, quint16(site)));
+    QVERIFY(lastLabels(0, 1, labels));
+    if (site == 0) {
+        QCOMPARE(labels.value(0), newest);
+        const double after = readTotal(300712);
+        QVERIFY2(
+            after >= before,
+            qPrintable(QStringLiteral("%1 after %2").arg(after, 0, 'f', 6).arg(before, 0, 'f', 6)));
+        return;
+    }
+    // The site left has a record of its interval (or of the one that ended in that second).
+    QVERIFY(labels.value(0) >= newest);
+    ModbusClient client;
+    client.setTransport(m_instrument->link());
+    ModbusArchRecordTavrin record;
+    record.setClient(&client);
+    QVERIFY(readRecord(0, labels.value(0), 1, false, record));
+    QVERIFY(record.vPlus() >= before - 1e-6);
+
+    QVERIFY(m_master->writeRegister(400128, 0));
+    const double back = readTotal(300712);
+    QVERIFY2(
+        back >= record.vPlus() - 1e-6 && back - record.vPlus() < 0.01,
+        qPrintable(
+            QStringLiteral("%1 after %2").arg(back, 0, 'f', 6).arg(record.vPlus(), 0, 'f', 6)));
+}
+
 void tst_TavrinInstrument::historyMoves_data()
 {
     QTest::addColumn<int>("block");
@@ -533,6 +774,8 @@ void tst_TavrinInstrument::historyMoves()
     QFETCH(double, max);
     const int length = 25;
     m_instrument->setHistoryLength(length);
+    // Measuring from the start on: the history before it shows the flow too.
+    m_instrument->setMeasuring(true);
     ModbusClient client;
     client.setTransport(m_instrument->link());
     std::unique_ptr<ModbusItemBase> item;

@@ -1,6 +1,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <csignal>
 #include <cstring>
 #include <modbus.h>
 
@@ -11,6 +12,8 @@ class tst_TavrinSim : public QObject
 
 private slots:
     void answersAddressOneAndStopsOnSignal();
+    void stopsOnSignal_data();
+    void stopsOnSignal();
     void refusesUnknownArguments();
     void helpListsItsOptions();
 };
@@ -76,6 +79,27 @@ void tst_TavrinSim::answersAddressOneAndStopsOnSignal()
              lines.constData());
 
     sim.terminate();
+    QVERIFY(sim.waitForFinished(10000));
+    QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sim.exitCode(), 0);
+}
+
+void tst_TavrinSim::stopsOnSignal_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+// What ./run's end and a Ctrl+C send: the program leaves its loop and ends with code 0.
+void tst_TavrinSim::stopsOnSignal()
+{
+    QFETCH(int, signal);
+    QProcess sim;
+    sim.start(QStringLiteral(TAVRIN_SIM_PROGRAM), {});
+    QVERIFY(sim.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(sim.canReadLine(), 20000);
+    QVERIFY(::kill(pid_t(sim.processId()), signal) == 0);
     QVERIFY(sim.waitForFinished(10000));
     QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
     QCOMPARE(sim.exitCode(), 0);
