@@ -717,8 +717,7 @@ void tst_ExportManager::endingWaitsForTheInstrument_data()
     QTest::addColumn<QString>("told");
     QTest::addColumn<int>("realSite");
     const QString keepsTrying =
-        QStringLiteral("\nThe menu keeps trying to put them back until the instrument answers "
-                       "or another job is started.");
+        QStringLiteral("\nRestoring goes on until the instrument answers or another job starts.");
     QTest::newRow("back during the rounds") << "back" << QString() << 2;
     // The first switch of the load is taken unheard: the instrument is on site 1 when the
     // ending asks for site 3.

@@ -2156,8 +2156,8 @@ Global counters will be reset.</source>
         <translation>Прибор не отвечает: %1, %2</translation>
     </message>
     <message>
-        <source>The menu keeps trying to put them back until the instrument answers or another job is started.</source>
-        <translation>Меню продолжает их восстанавливать, пока прибор не ответит или не будет начата другая работа.</translation>
+        <source>Restoring goes on until the instrument answers or another job starts.</source>
+        <translation>Восстановление продолжается, пока прибор не ответит или не начнётся другая работа.</translation>
     </message>
     <message>
         <source>The instrument answers again: site %1 is current and measuring is on again</source>

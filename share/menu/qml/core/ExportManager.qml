@@ -475,7 +475,7 @@ Item {
                                                                     : qsTr("whether measuring is on is not known")
         var told = qsTr("The instrument does not answer: %1, %2").arg(site).arg(measuring)
                 + "\n"
-                + qsTr("The menu keeps trying to put them back until the instrument answers or another job is started.")
+                + qsTr("Restoring goes on until the instrument answers or another job starts.")
         errorDetail = errorDetail !== "" ? errorDetail + "\n" + told : told
         if (endKind !== "error") {
             endKind = "error"
