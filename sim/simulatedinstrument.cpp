@@ -187,6 +187,12 @@ void SimulatedInstrument::setDropAnswers(int times)
     m_dropAnswers = times;
 }
 
+void SimulatedInstrument::setSilentAfter(quint32 address)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_silentAfter = address;
+}
+
 void SimulatedInstrument::setShortAnswers(int registers, int times)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -372,6 +378,11 @@ SimulatedInstrument::Plan SimulatedInstrument::plan(const InstrumentRequest &req
                 plan.loseAnswer = true;
                 break;
             }
+        }
+        if (m_silentAfter != 0 && covers(m_silentAfter)) {
+            m_silentAfter = 0;
+            m_dropAnswers = -1;
+            plan.loseAnswer = true;
         }
     }
     const bool read = request.function == DorrikBus::ReadHoldingRegisters ||

@@ -103,6 +103,10 @@ public:
     void setDelay(int ms);
     // The next `times` requests (-1: all until cleared, 0: none) get no answer.
     void setDropAnswers(int times);
+    // The next request for a register range that covers `address` is carried out but its answer
+    // is lost, and from then on no request is answered (as setDropAnswers(-1), which
+    // setDropAnswers(0) ends): a device that takes a command and falls silent.
+    void setSilentAfter(quint32 address);
     // Register and file reads answer at most `registers` registers (0: all asked for), `times`
     // times (-1: until cleared).
     void setShortAnswers(int registers, int times = -1);
@@ -228,6 +232,8 @@ private:
     QElapsedTimer m_clock;
     int m_delay = 0;
     int m_dropAnswers = 0;
+    // setSilentAfter's address; 0: none.
+    quint32 m_silentAfter = 0;
     int m_shortRegisters = 0;
     int m_shortTimes = 0;
     int m_shortRecords = 0;

@@ -550,8 +550,67 @@ QList<Shot> connectionShots()
     return shots;
 }
 
+// A save stopped while the instrument has fallen silent: its ending is not answered, and the
+// dialog says what is known of the instrument (measuring on before, so switched off).
+bool configEndingLost(MenuDriver &menu)
+{
+    if (!showTreeFrame(menu, QStringLiteral("exportImportFrame")))
+        return false;
+    menu.instrument().setMeasuring(true);
+    if (!MenuDriver::waitFor(
+            [&] {
+                return menu.evaluate(QStringLiteral("deviceProps.measureStatus.measuring"))
+                    .toBool();
+            },
+            5000))
+        return false;
+    menu.evaluate(QStringLiteral("exportManager.sitePostDelay = 600000;"
+                                 " exportManager.writeAttempts = 1;"
+                                 " exportManager.endingRounds = 1;"
+                                 " exportManager.endingRetryDelay = 50;"
+                                 " exportManager.restoreRetryDelay = 600000;"
+                                 " navigationManager.currentFrame.showProgress(true);"
+                                 " exportManager.exportConfig(deviceProps.time.value)"));
+    if (!MenuDriver::waitFor(
+            [&] {
+                return menu.evaluate(QStringLiteral("exportManager.state")).toString() ==
+                       QLatin1String("exportingsites");
+            },
+            10000))
+        return false;
+    menu.instrument().setDropAnswers(-1);
+    menu.evaluate(QStringLiteral("exportManager.stop()"));
+    const bool told = MenuDriver::waitFor(
+        [&] { return menu.evaluate(QStringLiteral("exportManager.restoring")).toBool(); }, 30000);
+    stillPicture(menu, 500);
+    return told;
+}
+
+// The instrument answers again: the background ending puts site and measuring back and says so.
+bool configEndingRestored(MenuDriver &menu)
+{
+    menu.instrument().setDropAnswers(0);
+    menu.evaluate(QStringLiteral("exportManager.restoreRetryDelay = 50"));
+    const bool restored = MenuDriver::waitFor(
+        [&] {
+            return !menu.evaluate(QStringLiteral("exportManager.restoring")).toBool() &&
+                   menu.evaluate(QStringLiteral("screenManager.activePopup !== null &&"
+                                                " screenManager.activePopup.objectName !=="
+                                                " \"exportImportDialog\""))
+                       .toBool();
+        },
+        15000);
+    menu.evaluate(QStringLiteral("exportManager.sitePostDelay = 1000;"
+                                 " exportManager.writeAttempts = 3;"
+                                 " exportManager.endingRounds = 10;"
+                                 " exportManager.endingRetryDelay = 1000;"
+                                 " exportManager.restoreRetryDelay = 3000"));
+    stillPicture(menu, 500);
+    return restored;
+}
+
 // Configuration save and load: the frame with files, the progress dialog saving, completed
-// and failed.
+// and failed, an ending the instrument did not answer and its late success.
 QList<Shot> configShots()
 {
     QList<Shot> shots;
@@ -608,6 +667,8 @@ QList<Shot> configShots()
                       stillPicture(menu, 500);
                       return failed;
                   }});
+    shots.append({"config-ending-lost", configEndingLost});
+    shots.append({"config-ending-restored", configEndingRestored});
     return shots;
 }
 
@@ -665,6 +726,10 @@ QList<Shot> russianConfigShots()
                       return refused;
                   },
                   Sizes::Both, Language::Russian, true});
+    shots.append(
+        {"ru-config-ending-lost", configEndingLost, Sizes::Both, Language::Russian, true});
+    shots.append({"ru-config-ending-restored", configEndingRestored, Sizes::Both,
+                  Language::Russian});
     return shots;
 }
 

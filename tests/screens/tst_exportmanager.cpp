@@ -174,6 +174,8 @@ private slots:
     void siteSwitchFaults();
     void endingWaitsForTheInstrument_data();
     void endingWaitsForTheInstrument();
+    void backgroundEndingGivesWayToAnotherJob_data();
+    void backgroundEndingGivesWayToAnotherJob();
     void homeAndRestartWaitForTheLoad();
     void stopCancelsQueuedWrites();
     void linkSettingsAndCommandsNotLoaded();
@@ -711,18 +713,42 @@ void tst_ExportManager::siteSwitchFaults()
 
 void tst_ExportManager::endingWaitsForTheInstrument_data()
 {
-    QTest::addColumn<bool>("comesBack");
-    QTest::newRow("instrument back") << true;
-    QTest::newRow("instrument gone") << false;
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<int>("realSite");
+    const QString keepsTrying =
+        QStringLiteral("\nRestoring goes on until the instrument answers or another job starts.");
+    QTest::newRow("back during the rounds") << "back" << QString() << 2;
+    // The first switch of the load is taken unheard: the instrument is on site 1 when the
+    // ending asks for site 3.
+    QTest::newRow("switch taken, answer lost")
+        << "switch lost"
+        << QStringLiteral("The instrument does not answer: site 3 was asked for; the current "
+                          "site is not known, measuring is off") +
+               keepsTrying
+        << 0;
+    QTest::newRow("measuring taken, answer lost")
+        << "measuring lost"
+        << QStringLiteral("The instrument does not answer: site 3 is current, whether measuring "
+                          "is on is not known") +
+               keepsTrying
+        << 2;
 }
 
-// Silence from the second site on: the load fails, and its ending is sent again until the
-// instrument answers (site and measuring back), or the operator is told what it was left in.
+// The instrument falls silent during a load: the load fails, and its ending (site 3 back,
+// measuring on, the revision) is sent again until the instrument answers. When it answers only
+// after the rounds, the operator was told what is known of it, the status strip shows the site
+// the instrument reads, and the ending, still tried in the background, is done and told.
 void tst_ExportManager::endingWaitsForTheInstrument()
 {
-    QFETCH(bool, comesBack);
+    QFETCH(QString, fault);
+    QFETCH(QString, told);
+    QFETCH(int, realSite);
     QVERIFY(startMenu());
     TavrinInstrument &instrument = m_menu->instrument();
+    for (int slot = 0; slot < 4; ++slot)
+        instrument.setSiteRecord(slot, QString(), QString(),
+                                 QStringLiteral("Site %1").arg(slot + 1));
     instrument.setCurrentSite(2);
     const QString path = save();
     QVERIFY(!path.isEmpty());
@@ -734,43 +760,189 @@ void tst_ExportManager::endingWaitsForTheInstrument()
                    eval(QStringLiteral("deviceModbus.siteIndex")).toInt() == 3;
         },
         3000));
-    eval(QStringLiteral("exportManager.endingRetryDelay = 100; exportManager.endingRounds = %1")
-             .arg(comesBack ? 100 : 3));
+    eval(QStringLiteral("exportManager.endingRetryDelay = 100; exportManager.endingRounds = %1;"
+                        " exportManager.restoreRetryDelay = 600000;"
+                        " exportManager.sitePreDelay = 400")
+             .arg(fault == QLatin1String("back") ? 100 : 3));
     instrument.clearRequests();
     QSignalSpy error(m_menu->object(QStringLiteral("exportManager")), SIGNAL(error(QString)));
     QTest::ignoreMessage(QtDebugMsg,
                          QRegularExpression(QStringLiteral("^error while importing:"
                                                            " can't (write|switch) .*")));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^configuration step:.*")));
-    if (!comesBack)
-        QTest::ignoreMessage(QtDebugMsg, "configuration ending not answered; current site 1");
-    eval(QStringLiteral("exportManager.importConfig(\"%1\")").arg(path));
-    // Silent from the second site's first setting on: its switch was confirmed.
-    QVERIFY(MenuDriver::waitFor([&] { return writesOf(log(), 400137).size() >= 2; }, 10000));
-    instrument.setDropAnswers(-1);
+    eval(QStringLiteral("exportManager.showProgress(false); exportManager.importConfig(\"%1\")")
+             .arg(path));
+    if (fault == QLatin1String("switch lost")) {
+        // The device-wide part (the file's site among it) is in; the switch to the first site
+        // is next.
+        QVERIFY(MenuDriver::waitFor(
+            [&] {
+                return eval(QStringLiteral("exportManager.state")).toString() ==
+                       QLatin1String("importingchangesite");
+            },
+            10000));
+        instrument.setSilentAfter(400128);
+    } else {
+        // Silent from the second site's first setting on: its switch was confirmed.
+        QVERIFY(MenuDriver::waitFor([&] { return writesOf(log(), 400137).size() >= 2; }, 10000));
+        instrument.setDropAnswers(-1);
+    }
     QVERIFY(MenuDriver::waitFor(
         [&] { return eval(QStringLiteral("exportManager.ending")).toBool(); }, 30000));
-    if (comesBack) {
+    if (fault == QLatin1String("back")) {
         MenuDriver::settle(300);
+        instrument.setDropAnswers(0);
+    } else if (fault == QLatin1String("measuring lost")) {
+        // The switch back is taken, measuring is taken unheard.
+        instrument.setSilentAfter(400127);
         instrument.setDropAnswers(0);
     }
     QVERIFY(waitIdle(60000));
-    instrument.setDropAnswers(0);
     QCOMPARE(error.size(), 1);
     QCOMPARE(error.at(0).at(0).toString(), QStringLiteral("Error loading configuration"));
-    const QString detail = eval(QStringLiteral("exportManager.errorDetail")).toString();
-    if (comesBack) {
-        QCOMPARE(detail, QString());
+    QCOMPARE(eval(QStringLiteral("exportManager.errorDetail")).toString(), told);
+    if (told.isEmpty()) {
         QCOMPARE(instrument.currentSite(), 2);
         QVERIFY(MenuDriver::waitFor(
             [&] { return eval(QStringLiteral("deviceProps.measureStatus.measuring")).toBool(); },
             5000));
         QVERIFY(!writesOf(log(), 402999).isEmpty());
-    } else {
-        QCOMPARE(detail, QStringLiteral("The instrument does not answer: site 2 is current, "
-                                        "measuring is off"));
-        QCOMPARE(instrument.currentSite(), 1);
+        QVERIFY(!eval(QStringLiteral("exportManager.restoring")).toBool());
+        return;
     }
+    QCOMPARE(instrument.currentSite(), realSite);
+    QCOMPARE(m_menu->item(QStringLiteral("exportImportDetail"))->property("text").toString(), told);
+
+    // The instrument answers again; the strip names the site it reads.
+    instrument.setDropAnswers(0);
+    QQuickItem *siteName = m_menu->item(QStringLiteral("siteNameText"));
+    QVERIFY(siteName);
+    QVERIFY2(MenuDriver::waitFor(
+                 [&] {
+                     return siteName->property("text").toString() ==
+                            QStringLiteral("Site %1").arg(realSite + 1);
+                 },
+                 10000),
+             qPrintable(siteName->property("text").toString()));
+    QCOMPARE(instrument.currentSite(), realSite);
+
+    // The next round of the ending puts site and measuring back and says so.
+    const qsizetype commits = writesOf(log(), 402999).size();
+    eval(QStringLiteral("exportManager.restoreRetryDelay = 50"));
+    QVERIFY(waitCaption(QStringLiteral("The instrument answers again: site 3 is current and "
+                                       "measuring is on again"),
+                        10000));
+    QCOMPARE(instrument.currentSite(), 2);
+    QVERIFY(writesOf(log(), 402999).size() > commits);
+    QVERIFY(!eval(QStringLiteral("exportManager.restoring")).toBool());
+    QVERIFY(MenuDriver::waitFor(
+        [&] {
+            return eval(QStringLiteral("deviceProps.measureStatus.measuring")).toBool() &&
+                   siteName->property("text").toString() == QLatin1String("Site 3");
+        },
+        5000));
+    m_menu->keyClick(Qt::Key_Return);
+    QVERIFY(MenuDriver::waitFor([&] { return popupName().isEmpty(); }, 3000));
+}
+
+void tst_ExportManager::backgroundEndingGivesWayToAnotherJob_data()
+{
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<quint32>("refused");
+    QTest::addColumn<int>("site");
+    QTest::addColumn<bool>("measuring");
+    // The ending is held up at the site or at measuring, whichever the job does not write.
+    QTest::newRow("measuring started") << "measuring" << 400128u << 1 << true;
+    QTest::newRow("another site chosen") << "site" << 400127u << 3 << false;
+    QTest::newRow("a save") << "save" << 400128u << 1 << false;
+    QTest::newRow("a load") << "load" << 400128u << 2 << false;
+}
+
+// After the operator was told that the ending did not happen, its rounds in the background end
+// at the start of another job: nothing of them follows, the job's outcome stays.
+void tst_ExportManager::backgroundEndingGivesWayToAnotherJob()
+{
+    QFETCH(QString, job);
+    QFETCH(quint32, refused);
+    QFETCH(int, site);
+    QFETCH(bool, measuring);
+    QVERIFY(startMenu());
+    TavrinInstrument &instrument = m_menu->instrument();
+    instrument.setCurrentSite(2);
+    const QString path = save();
+    QVERIFY(!path.isEmpty());
+    instrument.setMeasuring(true);
+    QVERIFY(MenuDriver::waitFor(
+        [&] { return eval(QStringLiteral("deviceProps.measureStatus.measuring")).toBool(); },
+        3000));
+    eval(QStringLiteral("exportManager.endingRetryDelay = 50; exportManager.endingRounds = 2;"
+                        " exportManager.restoreRetryDelay = 50"));
+    QTest::ignoreMessage(QtDebugMsg,
+                         QRegularExpression(QStringLiteral("^error while importing:"
+                                                           " can't (write|switch) .*")));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^configuration step:.*")));
+    eval(QStringLiteral("exportManager.importConfig(\"%1\")").arg(path));
+    QVERIFY(MenuDriver::waitFor([&] { return writesOf(log(), 400137).size() >= 2; }, 10000));
+    instrument.setDropAnswers(-1);
+    QVERIFY(MenuDriver::waitFor(
+        [&] { return eval(QStringLiteral("exportManager.restoring")).toBool(); }, 60000));
+    // Back, but the ending's write is refused: it goes on being tried.
+    instrument.setWriteException(refused, DorrikBus::SlaveDeviceBusy);
+    instrument.setDropAnswers(0);
+    const auto attempts = [&] { return writesOf(log(), refused).size(); };
+    qsizetype before = attempts();
+    QVERIFY(MenuDriver::waitFor([&] { return attempts() >= before + 4; }, 10000));
+    if (job == QLatin1String("site"))
+        QVERIFY(MenuDriver::waitFor([&] { return instrument.currentSite() == 2; }, 5000));
+    QVERIFY(eval(QStringLiteral("exportManager.restoring")).toBool());
+    // The operator sees measuring off, as the load left it.
+    QVERIFY(MenuDriver::waitFor(
+        [&] { return !eval(QStringLiteral("deviceProps.measureStatus.measuring")).toBool(); },
+        5000));
+
+    if (job == QLatin1String("measuring")) {
+        eval(QStringLiteral("deviceProps.measureStatus.toggle()"));
+        QVERIFY2(waitCaption(QStringLiteral("Start measure?")), qPrintable(popupCaption()));
+        // Asking is no job yet.
+        QVERIFY(eval(QStringLiteral("exportManager.restoring")).toBool());
+        // Starting defaults to Yes.
+        m_menu->keyClick(Qt::Key_Return);
+    } else if (job == QLatin1String("site")) {
+        eval(QStringLiteral("deviceProps.currentSite.setValue(3)"));
+    } else if (job == QLatin1String("save")) {
+        eval(QStringLiteral("exportManager.exportConfig(deviceProps.time.value)"));
+    } else {
+        eval(QStringLiteral("exportManager.importConfig(\"%1\")").arg(path));
+    }
+    if (job == QLatin1String("measuring"))
+        QVERIFY(MenuDriver::waitFor(
+            [&] { return !eval(QStringLiteral("exportManager.restoring")).toBool(); }, 3000));
+    else
+        QVERIFY(!eval(QStringLiteral("exportManager.restoring")).toBool());
+    instrument.clearExceptions();
+    QVERIFY(waitIdle());
+    QVERIFY2(
+        MenuDriver::waitFor(
+            [&] {
+                return instrument.currentSite() == site &&
+                       eval(QStringLiteral("deviceProps.measureStatus.measuring")).toBool() ==
+                           measuring;
+            },
+            10000),
+        qPrintable(QStringLiteral("site %1, measuring %2\n%3")
+                       .arg(instrument.currentSite())
+                       .arg(eval(QStringLiteral("deviceProps.measureStatus.measuring")).toBool())
+                       .arg(log().filter(QRegularExpression("^W 4001(27|28)")).join('\n'))));
+    const QStringList requests = log();
+    const qsizetype sites = writesOf(requests, 400128).size();
+    const qsizetype measures = writesOf(requests, 400127).size();
+    // Ten rounds' time: nothing more of the ending.
+    MenuDriver::settle(500);
+    QCOMPARE(writesOf(log(), 400128).size(), sites);
+    QCOMPARE(writesOf(log(), 400127).size(), measures);
+    QCOMPARE(instrument.currentSite(), site);
+    QCOMPARE(eval(QStringLiteral("deviceProps.measureStatus.measuring")).toBool(), measuring);
+    QVERIFY(!popupCaption().startsWith(QLatin1String("The instrument answers again")));
 }
 
 // Home while a load runs sweeps its dialog away only for a moment: it comes back and shows the

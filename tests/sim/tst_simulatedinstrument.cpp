@@ -21,6 +21,7 @@ private slots:
     void faults_data();
     void faults();
     void exceptionForAGivenNumberOfAnswers();
+    void silentAfterATakenWrite();
     void disconnectAndReconnect();
 
 private:
@@ -181,6 +182,22 @@ void tst_SimulatedInstrument::exceptionForAGivenNumberOfAnswers()
     QVERIFY(m_master->readRegisters(300001, 1, bytes));
     m_instrument->clearExceptions();
     QVERIFY(m_master->readRegisters(400001, 1, bytes));
+}
+
+// The write that the switch names is carried out unanswered, and silence follows until ended.
+void tst_SimulatedInstrument::silentAfterATakenWrite()
+{
+    m_instrument->setSilentAfter(400128);
+    ModbusBytes bytes;
+    QVERIFY(m_master->readRegisters(400127, 1, bytes));
+    QVERIFY(!m_master->writeRegister(400128, 3));
+    QCOMPARE(m_instrument->registers(400128, 1).toHex(), QByteArray("0003"));
+    QVERIFY(!m_master->readRegisters(400127, 1, bytes));
+    QVERIFY(!m_master->writeRegister(400128, 1));
+    QCOMPARE(m_instrument->registers(400128, 1).toHex(), QByteArray("0003"));
+    m_instrument->setDropAnswers(0);
+    QVERIFY(m_master->writeRegister(400128, 1));
+    QCOMPARE(m_instrument->registers(400128, 1).toHex(), QByteArray("0001"));
 }
 
 void tst_SimulatedInstrument::disconnectAndReconnect()

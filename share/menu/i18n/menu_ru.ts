@@ -2143,8 +2143,40 @@ Global counters will be reset.</source>
         <translation>в файле нет параметров этого прибора</translation>
     </message>
     <message>
-        <source>The instrument does not answer: site %1 is current, measuring is off</source>
-        <translation>Прибор не отвечает: текущий объект %1, измерение остановлено</translation>
+        <source>site %1 is current</source>
+        <translation>текущий объект %1</translation>
+    </message>
+    <message>
+        <source>site %1 was asked for; the current site is not known</source>
+        <translation>запрошен объект %1; текущий объект неизвестен</translation>
+    </message>
+    <message>
+        <source>measuring is off</source>
+        <translation>измерение остановлено</translation>
+    </message>
+    <message>
+        <source>measuring is on</source>
+        <translation>измерение идёт</translation>
+    </message>
+    <message>
+        <source>whether measuring is on is not known</source>
+        <translation>идёт ли измерение, неизвестно</translation>
+    </message>
+    <message>
+        <source>The instrument does not answer: %1, %2</source>
+        <translation>Прибор не отвечает: %1, %2</translation>
+    </message>
+    <message>
+        <source>Restoring goes on until the instrument answers or another job starts.</source>
+        <translation>Восстановление продолжается, пока прибор не ответит или не начнётся другая работа.</translation>
+    </message>
+    <message>
+        <source>The instrument answers again: site %1 is current and measuring is on again</source>
+        <translation>Прибор снова отвечает: текущий объект %1, измерение возобновлено</translation>
+    </message>
+    <message>
+        <source>The instrument answers again: site %1 is current again</source>
+        <translation>Прибор снова отвечает: текущим снова стал объект %1</translation>
     </message>
 </context>
 <context>

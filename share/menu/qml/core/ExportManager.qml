@@ -49,13 +49,22 @@ Item {
     property string errorDetail: ""
     // Items a load wrote (its last count); -1 before the first load ends.
     property int itemsTaken: -1
-    // The site the instrument was last seen to hold as current.
+    // The site the instrument was last seen to hold as current; -1 once a switch went out that
+    // no read-back has answered since (the instrument may have taken it or not).
     property int confirmedSite: -1
+    // The site the last switch asked for.
+    property int askedSite: -1
+    // Measuring as last known: 1 on, 0 off, -1 a write of it went out unanswered.
+    property int measuringKnown: -1
     // Attempts of one write (a site switch, measuring, the revision) before it counts as lost,
     // and rounds of the ending, a pause apart, before the operator is told it did not happen.
     property int writeAttempts: 3
     property int endingRounds: 10
     property int endingRetryDelay: 1000
+    // After the operator was told, the ending goes on in the background, a round this far
+    // apart, until it is done or the operator starts another job.
+    property bool restoring: false
+    property int restoreRetryDelay: 3000
     // A restart asked for while a transfer, an archive export or a calibration runs waits for
     // its end; restartDelay leaves the outcome on the screen for a moment first.
     property bool archiveExportBusy: false
@@ -124,11 +133,26 @@ Item {
     // Switches the instrument's current site and waits until it is read back as the current
     // one; done(ok).
     function switchSite(index, done) {
-        step.run(deviceModbus.currentSite, index, true, function (ok) {
-            if (ok)
-                confirmedSite = index
-            done(ok)
-        })
+        askedSite = index
+        step.run(deviceModbus.currentSite, index, true, done)
+    }
+
+    // What the instrument was last seen to hold, from the answers of the manager's own steps.
+    function stepSent(item) {
+        if (item === deviceModbus.currentSite)
+            confirmedSite = -1
+        else if (item === deviceModbus.measureStatus)
+            measuringKnown = -1
+    }
+
+    function stepTaken(item, value) {
+        if (item === deviceModbus.measureStatus)
+            measuringKnown = Number(value) !== 0 ? 1 : 0
+    }
+
+    function stepRead(item, value) {
+        if (item === deviceModbus.currentSite)
+            confirmedSite = Number(value)
     }
 
     // Through the register itself, its answer awaited; done(ok).
@@ -197,6 +221,13 @@ Item {
         return ""
     }
 
+    // A run starts from what the instrument was last read to hold.
+    function startKnowledge() {
+        confirmedSite = deviceModbus.siteIndex
+        askedSite = -1
+        measuringKnown = deviceProps.measureStatus.measuring === true ? 1 : 0
+    }
+
     function exportConfig(time) {
         if (active)
             return
@@ -204,9 +235,10 @@ Item {
             console.log("export config:", "please, specify export time")
             return
         }
+        giveUpRestoring("a save")
         failing = false
         errorDetail = ""
-        confirmedSite = deviceModbus.siteIndex
+        startKnowledge()
         configFile = menuContext.modbusConfigsDir + Qt.formatDateTime(time, "yyyy-MM-dd_hh-mm-ss")
                 + "_" + deviceProps.serialNumber.formatValue + ".xml"
         configName = menuContext.getFileBaseName(configFile)
@@ -254,10 +286,11 @@ Item {
             console.log("import config:", "please, specify import filename")
             return
         }
+        giveUpRestoring("a load")
         failing = false
         errorDetail = ""
         enableMeasureAfterCompleted = false
-        confirmedSite = deviceModbus.siteIndex
+        startKnowledge()
         configFile = String(fileName)
         configName = menuContext.getFileBaseName(configFile)
         importer.clear()
@@ -385,15 +418,17 @@ Item {
     }
 
     function endingStep() {
-        if (!ending)
+        if (!ending && !restoring)
             return
         var next = function (ok) {
-            if (!ending)
+            if (!ending && !restoring)
                 return
             if (ok) {
                 endStage += 1
                 endRound = 0
                 endingStep()
+            } else if (restoring) {
+                restoreTimer.start()
             } else if (++endRound < endingRounds) {
                 endingTimer.start()
             } else {
@@ -417,36 +452,129 @@ Item {
                 next(true)
             break
         default:
-            enableMeasureAfterCompleted = false
-            ended()
+            if (restoring) {
+                restored()
+            } else {
+                enableMeasureAfterCompleted = false
+                ended()
+            }
             break
         }
     }
 
-    // The instrument does not answer the ending: the operator learns what it was left in.
+    // The instrument does not answer the ending: the operator learns what it was left in, as
+    // far as the manager knows it, and the ending goes on in the background.
     function endingLost() {
-        var site = confirmedSite >= 0 ? confirmedSite : oldSiteIndex
-        console.log("configuration ending not answered; current site", site)
-        var told = qsTr("The instrument does not answer: site %1 is current, measuring is off")
-                   .arg(site + 1)
+        console.log("configuration ending not answered; current site",
+                    confirmedSite >= 0 ? confirmedSite : "unknown")
+        var site = confirmedSite >= 0
+                ? qsTr("site %1 is current").arg(confirmedSite + 1)
+                : qsTr("site %1 was asked for; the current site is not known").arg(askedSite + 1)
+        var measuring = measuringKnown === 0 ? qsTr("measuring is off")
+                                             : measuringKnown === 1 ? qsTr("measuring is on")
+                                                                    : qsTr("whether measuring is on is not known")
+        var told = qsTr("The instrument does not answer: %1, %2").arg(site).arg(measuring)
+                + "\n"
+                + qsTr("Restoring goes on until the instrument answers or another job starts.")
         errorDetail = errorDetail !== "" ? errorDetail + "\n" + told : told
         if (endKind !== "error") {
             endKind = "error"
             endMessage = endWasExporting ? qsTr("Error saving configuration")
                                          : qsTr("Error loading configuration")
         }
-        enableMeasureAfterCompleted = false
+        // Before the outcome: a job that its listeners start gives the background ending up.
+        restoring = true
+        watchJobs(true)
+        restoreTimer.start()
         ended()
+    }
+
+    // A round of the ending in the background.
+    function restoreRound() {
+        if (!restoring || active)
+            return
+        endRound = 0
+        endingStep()
+    }
+
+    // The background ending is done: the operator is told, over whatever is on the screen.
+    function restored() {
+        var measuring = enableMeasureAfterCompleted
+        stopRestoring()
+        rereadSite()
+        var text = measuring
+                ? qsTr("The instrument answers again: site %1 is current and measuring is on again")
+                  .arg(oldSiteIndex + 1)
+                : qsTr("The instrument answers again: site %1 is current again").arg(oldSiteIndex + 1)
+        console.log("configuration ending done in the background")
+        var top = screenManager.activePopup
+        if (!top || top.objectName === "exportImportDialog")
+            screenManager.showMessageBoxDialog(text)
+        else
+            screenManager.showPopup("dialogs/MessageBoxDialog.qml", { "caption": text }, true)
+    }
+
+    // Another job starts: the background ending gives way to it, nothing more of it is sent.
+    function giveUpRestoring(job) {
+        if (!restoring)
+            return
+        console.log("configuration ending given up for", job)
+        stopRestoring()
+    }
+
+    function stopRestoring() {
+        restoring = false
+        restoreTimer.stop()
+        watchJobs(false)
+        step.cancel()
+        enableMeasureAfterCompleted = false
+    }
+
+    // Writes that start another job: the site, measuring, a calibration, the schedule, the
+    // factory settings. The manager's own steps write items of their own.
+    function jobItems() {
+        return [deviceModbus.currentSite, deviceModbus.measureStatus,
+                deviceModbus.adjustAdditionalDelay, deviceModbus.setZeroFlowOffsetdt0,
+                deviceModbus.onFlowZeroAdjusmentCommand, deviceModbus.scheduleCommand,
+                deviceModbus.initialize]
+    }
+
+    property bool watchingJobs: false
+
+    function watchJobs(on) {
+        if (on === watchingJobs)
+            return
+        watchingJobs = on
+        var items = jobItems()
+        for (var i = 0; i < items.length; ++i) {
+            if (on)
+                items[i].beforeWrite.connect(jobWrite)
+            else
+                items[i].beforeWrite.disconnect(jobWrite)
+        }
+    }
+
+    function jobWrite() {
+        giveUpRestoring("a write of another job")
+    }
+
+    onArchiveExportBusyChanged: {
+        if (archiveExportBusy)
+            giveUpRestoring("an archive export")
+    }
+
+    // The site's settings shown are read again, as after any switch of the site.
+    function rereadSite() {
+        if (!deviceModbus.connected)
+            return
+        deviceModbus.readGroups(["siteoptions", "siteoptions2", "siteoptions3"])
+        if (deviceModbus.currentSiteItem)
+            deviceModbus.currentSiteItem.read()
     }
 
     function ended() {
         state = "default"
-        // The site's settings shown are read again, as after any switch of the site.
-        if (deviceModbus.connected) {
-            deviceModbus.readGroups(["siteoptions", "siteoptions2", "siteoptions3"])
-            if (deviceModbus.currentSiteItem)
-                deviceModbus.currentSiteItem.read()
-        }
+        rereadSite()
         if (endKind === "stop") {
             progressShown = false
             return
@@ -704,6 +832,12 @@ Item {
     }
 
     Timer {
+        id: restoreTimer
+        interval: exportManager.restoreRetryDelay
+        onTriggered: exportManager.restoreRound()
+    }
+
+    Timer {
         id: restartTimer
         interval: exportManager.restartDelay
         onTriggered: {
@@ -717,11 +851,24 @@ Item {
 
     // One write whose answer is awaited, sent again when refused or lost; with readBack the
     // register is read afterwards and must hold the value (a site the instrument did not
-    // switch to counts as refused).
+    // switch to counts as refused). A step writes through an item of its own on the register,
+    // so every answer it gets is its own: never that of a step given up before it, nor of
+    // another writer of the register.
+    Component {
+        id: stepRegister
+        ModbusUInt8 {
+            client: deviceModbus
+            // Not among the groups that a save or load collects.
+            group: "configurationstep"
+        }
+    }
+
     QtObject {
         id: step
 
+        // The register the step stands for, and the step's own item on it.
         property var item: null
+        property var own: null
         property var target: 0
         property bool readBack: false
         property bool reading: false
@@ -729,13 +876,18 @@ Item {
         property var done: null
         // A commit of the sites revision: its first attempt computes the next revision.
         property bool committing: false
+        // Raised by every cancel: a failure put off to a later turn belongs to its own step.
+        property int serial: 0
+        // A request is being handed over: an error meanwhile is its refusal, which the caller
+        // takes from the result.
+        property bool sending: false
 
         function run(anItem, value, confirm, callback) {
             cancel()
             item = anItem
+            own = stepRegister.createObject(exportManager, { "address": anItem.address })
             target = value
             readBack = confirm
-            committing = false
             attempts = 0
             done = callback
             send()
@@ -751,15 +903,38 @@ Item {
             deviceModbus.commitSitesRevision()
         }
 
+        function later(work) {
+            var mine = serial
+            Qt.callLater(function () {
+                if (step.serial === mine)
+                    work()
+            })
+        }
+
         function send() {
             if (!item)
                 return
             attempts += 1
             reading = false
+            var writer = committing ? item : own
             if (!committing)
-                item.value = target
-            if (!item.write())
-                Qt.callLater(failed)
+                own.value = target
+            sending = true
+            var sent = writer.write()
+            sending = false
+            if (!sent)
+                later(failed)
+            else if (!committing)
+                exportManager.stepSent(item)
+        }
+
+        function readBackNow() {
+            reading = true
+            sending = true
+            var asked = own.read()
+            sending = false
+            if (!asked)
+                later(failed)
         }
 
         function failed() {
@@ -778,37 +953,60 @@ Item {
                 callback(ok)
         }
 
+        // Whatever of the step is still queued is dropped; an exchange under way ends unheard.
         function cancel() {
+            if (own) {
+                own.abortExecuting()
+                own.client = null
+                own.destroy()
+            }
+            own = null
             item = null
             done = null
             reading = false
+            committing = false
+            serial += 1
         }
     }
 
     Connections {
-        target: step.item
+        target: step.own
         ignoreUnknownSignals: true
         function onAfterWrite() {
-            if (!step.item || step.reading)
+            if (step.reading)
                 return
-            if (!step.readBack) {
+            exportManager.stepTaken(step.item, step.target)
+            if (step.readBack)
+                step.readBackNow()
+            else
                 step.end(true)
-                return
-            }
-            step.reading = true
-            if (!step.item.read())
-                Qt.callLater(step.failed)
         }
         function onAfterRead() {
-            if (!step.item || !step.reading)
+            if (!step.reading)
                 return
-            if (Number(step.item.value) === Number(step.target))
+            exportManager.stepRead(step.item, step.own.value)
+            if (Number(step.own.value) === Number(step.target))
                 step.end(true)
             else
                 step.failed()
         }
         function onError(message) {
-            if (!step.item)
+            if (step.sending)
+                return
+            console.log("configuration step:", message)
+            step.failed()
+        }
+    }
+
+    // The commit writes the register map's own item (the map computes the revision).
+    Connections {
+        target: step.committing ? deviceModbus.sitesRevision : null
+        ignoreUnknownSignals: true
+        function onAfterWrite() {
+            step.end(true)
+        }
+        function onError(message) {
+            if (step.sending)
                 return
             console.log("configuration step:", message)
             step.failed()

@@ -101,7 +101,8 @@ BaseFrameDialog {
                 visible: text !== ""
                 text: dialog.detail
                 wrapMode: Text.Wrap
-                maximumLineCount: 4
+                // Room for what the operator must know of an instrument that stopped answering.
+                maximumLineCount: 6
                 elide: Text.ElideRight
                 font.family: styleManager.style.mediumFontFamily
                 font.pixelSize: styleManager.style.mediumFontSize
