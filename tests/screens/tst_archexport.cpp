@@ -61,6 +61,11 @@ struct Export
         return menu->item(QStringLiteral("exportStatusText"))->property("text").toString();
     }
     QObject *child(const char *name) const { return dialog()->property(name).value<QObject *>(); }
+    // Waits for the export under way to end well.
+    bool succeeds() const
+    {
+        return MenuDriver::waitFor([this] { return status() == "Successfully completed"; }, 15000);
+    }
 
     // Called on the instrument after the three sites are put, before the menu starts.
     std::function<void(TavrinInstrument &)> beforeStart;
@@ -286,8 +291,7 @@ void tst_ArchExport::threeSites()
     QQuickItem *start = e.dialog()->property("startButton").value<QQuickItem *>();
     start->forceActiveFocus();
     e.menu->keyClick(Qt::Key_Return);
-    QVERIFY2(MenuDriver::waitFor([&] { return e.status() == "Successfully completed"; }, 15000),
-             qPrintable(e.status()));
+    QVERIFY2(e.succeeds(), qPrintable(e.status()));
     QVERIFY(e.context->calls().contains("save dialog: Export archival records | " +
                                         e.menu->homePath() +
                                         " | CSV files (*.csv);;All files (*.*)"));
@@ -419,8 +423,7 @@ void tst_ArchExport::saveDialogFolder()
     const QString start = startsAtHome ? e.menu->homePath() : e.dir.filePath(remembered);
     QCOMPARE(e.context->calls(),
              QStringList{"save dialog: Export archival records | " + start + filter});
-    QVERIFY2(MenuDriver::waitFor([&] { return e.status() == "Successfully completed"; }, 15000),
-             qPrintable(e.status()));
+    QVERIFY2(e.succeeds(), qPrintable(e.status()));
     QVERIFY(QFile::exists(chosen + "/records.csv"));
 
     // Remembered in the store: the restarted menu's dialog starts there.
@@ -458,8 +461,7 @@ void tst_ArchExport::failedOpen()
     QVERIFY(e.open(3, "[0]"));
     e.context->openUrlAnswer = false;
     e.start();
-    QVERIFY2(MenuDriver::waitFor([&] { return e.status() == "Successfully completed"; }, 15000),
-             qPrintable(e.status()));
+    QVERIFY2(e.succeeds(), qPrintable(e.status()));
     QQuickItem *dialog = e.dialog();
     QObject *screens = e.menu->object(QStringLiteral("screenManager"));
     auto activePopup = [&] { return screens->property("activePopup").value<QQuickItem *>(); };

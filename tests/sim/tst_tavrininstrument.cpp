@@ -519,6 +519,16 @@ void tst_TavrinInstrument::recordsWhileMeasuring()
     QVERIFY(decoder.data(records.first(), 37).toUInt() <= 1); // workTime
 }
 
+// Two totals for a failure's message, to the micro-cubic metre: "<total> <relation> <other>".
+static QByteArray totals(double total, const char *relation, double other)
+{
+    return QStringLiteral("%1 %2 %3")
+        .arg(total, 0, 'f', 6)
+        .arg(QLatin1String(relation))
+        .arg(other, 0, 'f', 6)
+        .toLocal8Bit();
+}
+
 double tst_TavrinInstrument::readTotal(quint32 address)
 {
     double value = -1;
@@ -622,9 +632,7 @@ void tst_TavrinInstrument::stopKeepsTotals()
     QVERIFY(measure(false));
     const Shown stopped = read();
     QVERIFY2(stopped.v >= seen.at(seen.size() - 2).v,
-             qPrintable(QStringLiteral("%1 after %2")
-                            .arg(stopped.v, 0, 'f', 6)
-                            .arg(seen.at(seen.size() - 2).v, 0, 'f', 6)));
+             totals(stopped.v, "after", seen.at(seen.size() - 2).v).constData());
     QCOMPARE(stopped.q, 0.0f);
     float velocity = -1;
     QVERIFY(m_master->readFloat(300722, velocity));
@@ -648,10 +656,8 @@ void tst_TavrinInstrument::stopKeepsTotals()
     record.setClient(&client);
     QVERIFY(readRecord(archive, labels.at(1), generation, heat, older));
     QVERIFY(readRecord(archive, labels.at(0), generation, heat, record));
-    QVERIFY2(
-        qAbs(record.vPlus() - stopped.v) < 1e-5,
-        qPrintable(
-            QStringLiteral("%1 != %2").arg(record.vPlus(), 0, 'f', 6).arg(stopped.v, 0, 'f', 6)));
+    QVERIFY2(qAbs(record.vPlus() - stopped.v) < 1e-5,
+             totals(record.vPlus(), "!=", stopped.v).constData());
     QVERIFY(record.dWorkTime() >= 1 && record.dWorkTime() <= labels.at(0) - labels.at(1));
     QCOMPARE(record.workTime() - older.workTime(), quint32(record.dWorkTime()));
     QVERIFY(qAbs(record.vPlus() - older.vPlus() - record.dVPlus()) < 1e-3);
@@ -675,10 +681,9 @@ void tst_TavrinInstrument::stopKeepsTotals()
     for (int i = 1; i < seen.size(); ++i) {
         QVERIFY2(seen.at(i).v >= seen.at(i - 1).v && seen.at(i).m >= seen.at(i - 1).m &&
                      seen.at(i).w >= seen.at(i - 1).w,
-                 qPrintable(QStringLiteral("read %1: %2 after %3")
-                                .arg(i)
-                                .arg(seen.at(i).v, 0, 'f', 6)
-                                .arg(seen.at(i - 1).v, 0, 'f', 6)));
+                 ("read " + QByteArray::number(i) + ": " +
+                  totals(seen.at(i).v, "after", seen.at(i - 1).v))
+                     .constData());
     }
 
     // The history: V+ never falls, and the stopped seconds show Q 0 at the stop's V+.
@@ -688,10 +693,9 @@ void tst_TavrinInstrument::stopKeepsTotals()
     for (int i = 0; i < history.size(); ++i) {
         if (i > 0) {
             QVERIFY2(history.at(i).second >= history.at(i - 1).second,
-                     qPrintable(QStringLiteral("sample %1: %2 after %3")
-                                    .arg(i)
-                                    .arg(history.at(i).second, 0, 'f', 6)
-                                    .arg(history.at(i - 1).second, 0, 'f', 6)));
+                     ("sample " + QByteArray::number(i) + ": " +
+                      totals(history.at(i).second, "after", history.at(i - 1).second))
+                         .constData());
         }
         if (history.at(i).first == 0.0f) {
             ++stoppedSeconds;
@@ -728,9 +732,7 @@ void tst_TavrinInstrument::siteChangeClosesInterval()
     if (site == 0) {
         QCOMPARE(labels.value(0), newest);
         const double after = readTotal(300712);
-        QVERIFY2(
-            after >= before,
-            qPrintable(QStringLiteral("%1 after %2").arg(after, 0, 'f', 6).arg(before, 0, 'f', 6)));
+        QVERIFY2(after >= before, totals(after, "after", before).constData());
         return;
     }
     // The site left has a record of its interval (or of the one that ended in that second).
@@ -744,10 +746,8 @@ void tst_TavrinInstrument::siteChangeClosesInterval()
 
     QVERIFY(m_master->writeRegister(400128, 0));
     const double back = readTotal(300712);
-    QVERIFY2(
-        back >= record.vPlus() - 1e-6 && back - record.vPlus() < 0.01,
-        qPrintable(
-            QStringLiteral("%1 after %2").arg(back, 0, 'f', 6).arg(record.vPlus(), 0, 'f', 6)));
+    QVERIFY2(back >= record.vPlus() - 1e-6 && back - record.vPlus() < 0.01,
+             totals(back, "after", record.vPlus()).constData());
 }
 
 void tst_TavrinInstrument::historyMoves_data()

@@ -147,12 +147,10 @@ FocusScope {
                 deviceModbus.transport.disconnectTransport()
         }
         // Whichever screen handed a file to the desktop: without a program for it nothing
-        // would happen at all. Over the popup that asked (a message of its own would minimize
-        // or close it), which has the keys again when the message goes.
+        // would happen at all. Over the popup that asked.
         function onOpenUrlFailed(path) {
             var name = path.replace(/[\/\\]+$/, "").split(/[\/\\]/).pop()
-            screenManager.showPopup("dialogs/MessageBoxDialog.qml",
-                                    {"caption": qsTr("Cannot open %1").arg(name)}, true)
+            screenManager.showMessageOverPopup(qsTr("Cannot open %1").arg(name))
         }
     }
 

@@ -85,6 +85,12 @@ ScreenManager {
         return dialog
     }
 
+    // A message over whatever popup is on show, which keeps its place (a message of its own
+    // would minimize or close it) and has the keys again when the message goes.
+    function showMessageOverPopup(caption) {
+        return showPopup("dialogs/MessageBoxDialog.qml", { "caption": caption }, true)
+    }
+
     function showConfirmDialog(caption, callback, properties) {
         var props = Globals.copyProperties(properties)
         props.caption = caption

@@ -511,7 +511,7 @@ Item {
         if (!top || top.objectName === "exportImportDialog")
             screenManager.showMessageBoxDialog(text)
         else
-            screenManager.showPopup("dialogs/MessageBoxDialog.qml", { "caption": text }, true)
+            screenManager.showMessageOverPopup(text)
     }
 
     // Another job starts: the background ending gives way to it, nothing more of it is sent.

@@ -207,6 +207,22 @@ FocusScope {
         }
     }
 
+    // A third of the row, its caption in the room right of the picture, clear of the button's
+    // edge by the picture's own margin, smaller where a translation would run into either.
+    component MeasureButton: BaseButton {
+        width: buttons.width / 3
+        height: buttons.height
+        autoExpand: false
+        captionItem.anchors.centerIn: undefined
+        captionItem.anchors.left: imageItem.right
+        captionItem.anchors.right: captionItem.parent.right
+        captionItem.anchors.margins: 2 * starter.mm
+        captionItem.anchors.verticalCenter: captionItem.parent.verticalCenter
+        captionItem.horizontalAlignment: Text.AlignHCenter
+        captionItem.fontSizeMode: Text.HorizontalFit
+        captionItem.minimumPixelSize: styleManager.style.tinyFontSize
+    }
+
     Row {
         id: buttons
         objectName: "measureButtons"
@@ -217,22 +233,9 @@ FocusScope {
         height: 107
         visible: !additionalDialog.visible
 
-        BaseButton {
+        MeasureButton {
             id: startButton
             objectName: "startButton"
-            width: buttons.width / 3
-            height: buttons.height
-            autoExpand: false
-            // The caption keeps to the room right of the picture, clear of the button's edge by
-            // the picture's own margin, smaller where a translation would run into either.
-            captionItem.anchors.centerIn: undefined
-            captionItem.anchors.left: imageItem.right
-            captionItem.anchors.right: captionItem.parent.right
-            captionItem.anchors.margins: 2 * starter.mm
-            captionItem.anchors.verticalCenter: captionItem.parent.verticalCenter
-            captionItem.horizontalAlignment: Text.AlignHCenter
-            captionItem.fontSizeMode: Text.HorizontalFit
-            captionItem.minimumPixelSize: styleManager.style.tinyFontSize
             caption: deviceProps.measureStatus.value === 0 ? qsTr("Start") : qsTr("Stop")
             image: deviceProps.measureStatus.measuring
                    ? Qt.resolvedUrl("../images/buttons/stopmeasure.png")
@@ -243,22 +246,9 @@ FocusScope {
             KeyNavigation.right: additionalButton
             Keys.onUpPressed: deviceLeftPage.focusGrid()
         }
-        BaseButton {
+        MeasureButton {
             id: additionalButton
             objectName: "additionalButton"
-            width: buttons.width / 3
-            height: buttons.height
-            autoExpand: false
-            // The caption keeps to the room right of the picture, clear of the button's edge by
-            // the picture's own margin, smaller where a translation would run into either.
-            captionItem.anchors.centerIn: undefined
-            captionItem.anchors.left: imageItem.right
-            captionItem.anchors.right: captionItem.parent.right
-            captionItem.anchors.margins: 2 * starter.mm
-            captionItem.anchors.verticalCenter: captionItem.parent.verticalCenter
-            captionItem.horizontalAlignment: Text.AlignHCenter
-            captionItem.fontSizeMode: Text.HorizontalFit
-            captionItem.minimumPixelSize: styleManager.style.tinyFontSize
             caption: qsTr("Additional")
             image: Qt.resolvedUrl("../images/buttons/list.png")
             onClicked: deviceLeftPage.showAdditional()
@@ -266,22 +256,9 @@ FocusScope {
             KeyNavigation.right: signalsButton
             Keys.onUpPressed: deviceLeftPage.focusGrid()
         }
-        BaseButton {
+        MeasureButton {
             id: signalsButton
             objectName: "signalsButton"
-            width: buttons.width / 3
-            height: buttons.height
-            autoExpand: false
-            // The caption keeps to the room right of the picture, clear of the button's edge by
-            // the picture's own margin, smaller where a translation would run into either.
-            captionItem.anchors.centerIn: undefined
-            captionItem.anchors.left: imageItem.right
-            captionItem.anchors.right: captionItem.parent.right
-            captionItem.anchors.margins: 2 * starter.mm
-            captionItem.anchors.verticalCenter: captionItem.parent.verticalCenter
-            captionItem.horizontalAlignment: Text.AlignHCenter
-            captionItem.fontSizeMode: Text.HorizontalFit
-            captionItem.minimumPixelSize: styleManager.style.tinyFontSize
             caption: qsTr("Signals")
             image: Qt.resolvedUrl("../images/buttons/signal.png")
             onClicked: screenManager.showPopup("sources/SignalsDialog.qml")

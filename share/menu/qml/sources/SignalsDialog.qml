@@ -62,10 +62,8 @@ BaseFrameDialog {
         if (!menuContext.saveToFile(signalFile, line, true)) {
             var file = signalFile
             signalFile = ""
-            // Over the dialog: a message of its own would close it.
-            screenManager.showPopup("dialogs/MessageBoxDialog.qml", {
-                caption: qsTr("Cannot write the signal data to %1").arg(file)
-            }, true)
+            screenManager.showMessageOverPopup(
+                        qsTr("Cannot write the signal data to %1").arg(file))
         }
     }
 

@@ -40,9 +40,7 @@ BasePopup {
         if (!noWrite && prop.modbusItem
                 && Globals.instrumentSilent(typeof mainWindow !== "undefined" ? mainWindow : null)) {
             closeEditor()
-            screenManager.showPopup("dialogs/MessageBoxDialog.qml", {
-                caption: qsTr("No connection with the device: not written")
-            }, true)
+            screenManager.showMessageOverPopup(qsTr("No connection with the device: not written"))
             return
         }
         prop.setValue(value, noWrite)
