@@ -351,7 +351,10 @@ void tst_ExportManager::saveWritesWholeConfiguration()
     // reading and a waiting restart in.
     QSignalSpy activity(m_menu->object(QStringLiteral("exportManager")), SIGNAL(activeChanged()));
 
+    QElapsedTimer took;
+    took.start();
     const QString path = save();
+    const qint64 tookMs = took.elapsed();
     QVERIFY(!path.isEmpty());
     QCOMPARE(activity.count(), 2);
     QCOMPARE(QFileInfo(path).fileName(), stamp + QStringLiteral("_3000000001.xml"));
@@ -406,7 +409,8 @@ void tst_ExportManager::saveWritesWholeConfiguration()
     QCOMPARE(eval(QStringLiteral("exportManager.total")).toInt(),
              sorted.size() + turn.size() + 4 * siteAddresses.size());
 
-    // Measuring off, the slots in turn, the old site back, measuring on; no live block meanwhile.
+    // Measuring off, the slots in turn, the old site back, measuring on; meanwhile the live
+    // block only at the status strip's pace, one read a second at most.
     const QStringList requests = log();
     QCOMPARE(writesOf(requests, 400128), QStringList({"0000", "0001", "0002", "0003", "0002"}));
     QVERIFY2(inOrder(requests, {"W 400127 0000", "W 400128 0000", "W 400128 0003", "W 400128 0002",
@@ -414,9 +418,10 @@ void tst_ExportManager::saveWritesWholeConfiguration()
              qPrintable(requests.join('\n')));
     const qsizetype off = requests.indexOf(QStringLiteral("W 400127 0000"));
     const qsizetype on = requests.indexOf(QStringLiteral("W 400127 0001"));
-    for (qsizetype i = off; i < on; ++i)
-        QVERIFY2(!matches(requests.at(i), QStringLiteral("R 300701 .*")),
-                 qPrintable(requests.at(i)));
+    const qsizetype liveReads =
+        requests.mid(off, on - off).filter(QRegularExpression(QStringLiteral("^R 300701 "))).size();
+    QVERIFY2(liveReads <= tookMs / 1000 + 1,
+             qPrintable(QStringLiteral("%1 in %2 ms").arg(liveReads).arg(tookMs)));
     QCOMPARE(instrument.currentSite(), 2);
 }
 
@@ -714,36 +719,48 @@ void tst_ExportManager::siteSwitchFaults()
 void tst_ExportManager::endingWaitsForTheInstrument_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("written"); // what the load is known to have written, a pattern
+    QTest::addColumn<QString>("told");    // what the ending left
     QTest::addColumn<int>("realSite");
+    QTest::addColumn<bool>("closed"); // the operator closes the dialog before the line is back
     const QString keepsTrying =
         QStringLiteral("\nRestoring goes on until the instrument answers or another job starts.");
-    QTest::newRow("back during the rounds") << "back" << QString() << 2;
+    // The line falls silent in the second site's batch or soon after.
+    const QString partWay =
+        QStringLiteral("The configuration was loaded only in part; written: the device-wide "
+                       "settings, site 1(, site [2-4]( in part)?)*\\.");
+    QTest::newRow("back during the rounds") << "back" << partWay << QString() << 2 << false;
     // The first switch of the load is taken unheard: the instrument is on site 1 when the
     // ending asks for site 3.
     QTest::newRow("switch taken, answer lost")
         << "switch lost"
+        << QStringLiteral("The configuration was loaded only in part; written: the device-wide "
+                          "settings\\.")
         << QStringLiteral("The instrument does not answer: site 3 was asked for; the current "
-                          "site is not known, measuring is off") +
+                          "site is not known, measuring is off.") +
                keepsTrying
-        << 0;
+        << 0 << false;
     QTest::newRow("measuring taken, answer lost")
-        << "measuring lost"
+        << "measuring lost" << partWay
         << QStringLiteral("The instrument does not answer: site 3 is current, whether measuring "
-                          "is on is not known") +
+                          "is on is not known.") +
                keepsTrying
-        << 2;
+        << 2 << true;
 }
 
 // The instrument falls silent during a load: the load fails, and its ending (site 3 back,
-// measuring on, the revision) is sent again until the instrument answers. When it answers only
-// after the rounds, the operator was told what is known of it, the status strip shows the site
-// the instrument reads, and the ending, still tried in the background, is done and told.
+// measuring on, the revision) is sent again until the instrument answers. The operator is told
+// which part of the file is written. When the instrument answers only after the rounds, the
+// operator was told what is known of it, the status strip shows the site the instrument reads,
+// and the ending, still tried in the background, is done and told, with the load's outcome:
+// the dialog still says the load did not complete, and a message on its own says it too.
 void tst_ExportManager::endingWaitsForTheInstrument()
 {
     QFETCH(QString, fault);
+    QFETCH(QString, written);
     QFETCH(QString, told);
     QFETCH(int, realSite);
+    QFETCH(bool, closed);
     QVERIFY(startMenu());
     TavrinInstrument &instrument = m_menu->instrument();
     for (int slot = 0; slot < 4; ++slot)
@@ -800,7 +817,13 @@ void tst_ExportManager::endingWaitsForTheInstrument()
     QVERIFY(waitIdle(60000));
     QCOMPARE(error.size(), 1);
     QCOMPARE(error.at(0).at(0).toString(), QStringLiteral("Error loading configuration"));
-    QCOMPARE(eval(QStringLiteral("exportManager.errorDetail")).toString(), told);
+    const QString detail = eval(QStringLiteral("exportManager.errorDetail")).toString();
+    const QString writtenLine = detail.section('\n', 0, 0);
+    QVERIFY2(matches(writtenLine, written), qPrintable(detail));
+    QCOMPARE(detail.section('\n', 1), told);
+    QVERIFY(waitCaption(QStringLiteral("Error loading configuration")));
+    QQuickItem *shownDetail = m_menu->item(QStringLiteral("exportImportDetail"));
+    QCOMPARE(shownDetail->property("text").toString(), detail);
     if (told.isEmpty()) {
         QCOMPARE(instrument.currentSite(), 2);
         QVERIFY(MenuDriver::waitFor(
@@ -811,7 +834,10 @@ void tst_ExportManager::endingWaitsForTheInstrument()
         return;
     }
     QCOMPARE(instrument.currentSite(), realSite);
-    QCOMPARE(m_menu->item(QStringLiteral("exportImportDetail"))->property("text").toString(), told);
+    if (closed) {
+        m_menu->keyClick(Qt::Key_Return);
+        QVERIFY(MenuDriver::waitFor([&] { return popupName().isEmpty(); }, 3000));
+    }
 
     // The instrument answers again; the strip names the site it reads.
     instrument.setDropAnswers(0);
@@ -826,12 +852,13 @@ void tst_ExportManager::endingWaitsForTheInstrument()
              qPrintable(siteName->property("text").toString()));
     QCOMPARE(instrument.currentSite(), realSite);
 
-    // The next round of the ending puts site and measuring back and says so.
+    // The next round of the ending puts site and measuring back and says so, and that the load
+    // did not complete.
     const qsizetype commits = writesOf(log(), 402999).size();
     eval(QStringLiteral("exportManager.restoreRetryDelay = 50"));
-    QVERIFY(waitCaption(QStringLiteral("The instrument answers again: site 3 is current and "
-                                       "measuring is on again"),
-                        10000));
+    const QString restored = QStringLiteral(
+        "The instrument answers again: site 3 is current and measuring is on again.");
+    QVERIFY2(waitCaption(restored + '\n' + writtenLine, 10000), qPrintable(popupCaption()));
     QCOMPARE(instrument.currentSite(), 2);
     QVERIFY(writesOf(log(), 402999).size() > commits);
     QVERIFY(!eval(QStringLiteral("exportManager.restoring")).toBool());
@@ -842,6 +869,14 @@ void tst_ExportManager::endingWaitsForTheInstrument()
         },
         5000));
     m_menu->keyClick(Qt::Key_Return);
+    if (!closed) {
+        // Under the message the dialog still says that the load failed and what it wrote, now
+        // with what the ending put back, until the operator closes it.
+        QVERIFY(waitCaption(QStringLiteral("Error loading configuration")));
+        QCOMPARE(m_menu->item(QStringLiteral("exportImportDetail"))->property("text").toString(),
+                 writtenLine + '\n' + restored);
+        m_menu->keyClick(Qt::Key_Return);
+    }
     QVERIFY(MenuDriver::waitFor([&] { return popupName().isEmpty(); }, 3000));
 }
 
@@ -1171,25 +1206,31 @@ void tst_ExportManager::failureEndsInError_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("logged");
+    QTest::addColumn<QString>("outcome"); // the last line the dialog shows
+    const QString notSaved = QStringLiteral("The configuration was not saved.");
     QTest::newRow("save: an item the instrument refuses")
         << "refuse 403001"
         << "Error saving configuration"
-        << "error while exporting: can't read ModbusUInt16 \\(403001 1\\): [\\s\\S]*";
+        << "error while exporting: can't read ModbusUInt16 \\(403001 1\\): [\\s\\S]*" << notSaved;
     QTest::newRow("save: a file that cannot be written")
         << "file size"
         << "Error saving configuration"
-        << "error while exporting: can't write file";
+        << "error while exporting: can't write file" << notSaved;
     QTest::newRow("save: an item refused inside site1")
         << "refuse site1"
         << "Error saving configuration"
-        << "error while exporting site1: can't read ModbusUInt16 \\(400137 1\\): [\\s\\S]*";
-    QTest::newRow("load: a file that is not there") << "load missing"
-                                                    << "Error loading configuration"
-                                                    << "error while importing: [\\s\\S]*";
+        << "error while exporting site1: can't read ModbusUInt16 \\(400137 1\\): [\\s\\S]*"
+        << notSaved;
+    QTest::newRow("load: a file that is not there")
+        << "load missing"
+        << "Error loading configuration"
+        << "error while importing: [\\s\\S]*" << QString();
+    // The other device-wide writes went out with the refused one.
     QTest::newRow("load: an item the instrument refuses")
         << "load refuse 403001"
         << "Error loading configuration"
-        << "error while importing: can't write ModbusUInt16 \\(403001 1\\): [\\s\\S]*";
+        << "error while importing: can't write ModbusUInt16 \\(403001 1\\): [\\s\\S]*"
+        << "The configuration was loaded only in part; written: the device-wide settings in part.";
 }
 
 void tst_ExportManager::failureEndsInError()
@@ -1197,6 +1238,7 @@ void tst_ExportManager::failureEndsInError()
     QFETCH(QString, fault);
     QFETCH(QString, message);
     QFETCH(QString, logged);
+    QFETCH(QString, outcome);
     QVERIFY(startMenu());
     TavrinInstrument &instrument = m_menu->instrument();
     QString path;
@@ -1258,6 +1300,8 @@ void tst_ExportManager::failureEndsInError()
         },
         3000));
     QCOMPARE(configFiles(), before);
+    QCOMPARE(eval(QStringLiteral("exportManager.errorDetail")).toString().section('\n', -1),
+             outcome);
     if (fault == QLatin1String("refuse site1")) {
         const QStringList sites = writesOf(log(), 400128);
         QCOMPARE(sites, QStringList({"0000", "0001", "0002"}));

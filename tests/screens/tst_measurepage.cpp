@@ -170,6 +170,9 @@ private slots:
     void tabsByGenerationAndHeat();
     void stripElements_data();
     void stripElements();
+    void stripFollowsTheInstrumentDuringAJob_data();
+    void stripFollowsTheInstrumentDuringAJob();
+    void stripHidesWhileTheInstrumentIsGoneDuringALoad();
     void clockInVerboseModeOpensTheLog();
     void calibrationClickOpensItsWizard();
     void startAsksAndWrites();
@@ -398,6 +401,127 @@ void tst_MeasurePage::stripElements()
     QVERIFY(MenuDriver::waitFor([&] { return currentPage(menu) == page; }, 3000));
     QVERIFY2(MenuDriver::waitFor([&] { return currentFrame(menu) == frame; }, 3000),
              qPrintable(currentFrame(menu)));
+}
+
+void tst_MeasurePage::stripFollowsTheInstrumentDuringAJob_data()
+{
+    QTest::addColumn<bool>("load");
+    QTest::newRow("save") << false;
+    QTest::newRow("load") << true;
+}
+
+// A save or load stops the client's interval reading and switches measuring off: the strip's
+// clock goes on running and its measuring mark goes off with the instrument's, and on again at
+// the end.
+void tst_MeasurePage::stripFollowsTheInstrumentDuringAJob()
+{
+    QFETCH(bool, load);
+    MenuDriver menu;
+    menu.instrument().setSlots(4);
+    menu.instrument().setMeasuring(true);
+    QVERIFY2(menu.start(), qPrintable(menu.error()));
+    QQuickItem *clock = menu.item(QStringLiteral("clocksIndicator"));
+    QQuickItem *mark = menu.item(QStringLiteral("measureIndicator"));
+    QVERIFY(MenuDriver::waitFor(
+        [&] {
+            return mark->property("measuring").toBool() &&
+                   menu.evaluate(QStringLiteral("sitesManager.maxSitesCount")).toInt() == 4;
+        },
+        8000));
+    QString file;
+    if (load) {
+        menu.evaluate(QStringLiteral("exportManager.sitePreDelay = 30;"
+                                     " exportManager.sitePostDelay = 30;"
+                                     " exportManager.exportConfig(deviceProps.time.value)"));
+        QVERIFY(MenuDriver::waitFor(
+            [&] { return !menu.evaluate(QStringLiteral("exportManager.active")).toBool(); },
+            20000));
+        file = menu.evaluate(QStringLiteral("exportManager.configFile")).toString();
+        QVERIFY(QFile::exists(file));
+        QVERIFY(MenuDriver::waitFor([&] { return mark->property("measuring").toBool(); }, 5000));
+    }
+    // Long enough for the clock to tick over several times.
+    menu.evaluate(QStringLiteral("exportManager.sitePreDelay = 500;"
+                                 " exportManager.sitePostDelay = 500"));
+    menu.evaluate(load ? QStringLiteral("exportManager.importConfig(\"%1\")").arg(file)
+                       : QStringLiteral("exportManager.exportConfig(deviceProps.time.value)"));
+    QVERIFY(menu.evaluate(QStringLiteral("exportManager.active")).toBool());
+    QSet<QString> times;
+    bool markOff = false;
+    bool stillMeasuring = false;
+    QVERIFY(MenuDriver::waitFor(
+        [&] {
+            if (!menu.evaluate(QStringLiteral("exportManager.active")).toBool())
+                return true;
+            times.insert(clock->property("text").toString());
+            const bool instrumentMeasures = menu.instrument().registers(400127, 1).toUInt16(0) != 0;
+            if (!mark->property("measuring").toBool())
+                markOff = true;
+            // The mark may lag the instrument by a read, never by the job.
+            else if (!instrumentMeasures && markOff)
+                stillMeasuring = true;
+            return false;
+        },
+        60000));
+    QVERIFY2(times.size() >= 3, qPrintable(QStringList(times.values()).join(", ")));
+    QVERIFY(markOff);
+    QVERIFY(!stillMeasuring);
+    QVERIFY(clock->property("shown").toBool());
+    QVERIFY(MenuDriver::waitFor([&] { return mark->property("measuring").toBool(); }, 5000));
+}
+
+// The instrument gone in the middle of a load, its link back but no answer: the strip says there
+// is no connection and never shows the panel of before (site, a stopped clock, measuring) until
+// the instrument answers again.
+void tst_MeasurePage::stripHidesWhileTheInstrumentIsGoneDuringALoad()
+{
+    MenuDriver menu;
+    menu.instrument().setSlots(4);
+    QVERIFY2(menu.start(), qPrintable(menu.error()));
+    QQuickItem *panel = menu.item(QStringLiteral("deviceTopPanel"));
+    QQuickItem *noConnection = menu.item(QStringLiteral("connectionErrorText"));
+    QVERIFY(MenuDriver::waitFor(
+        [&] {
+            return panel->opacity() == 1 &&
+                   menu.evaluate(QStringLiteral("sitesManager.maxSitesCount")).toInt() == 4;
+        },
+        8000));
+    menu.evaluate(QStringLiteral("exportManager.sitePreDelay = 30;"
+                                 " exportManager.sitePostDelay = 30;"
+                                 " exportManager.exportConfig(deviceProps.time.value)"));
+    QVERIFY(MenuDriver::waitFor(
+        [&] { return !menu.evaluate(QStringLiteral("exportManager.active")).toBool(); }, 20000));
+    const QString file = menu.evaluate(QStringLiteral("exportManager.configFile")).toString();
+    QTest::ignoreMessage(QtDebugMsg,
+                         QRegularExpression(QStringLiteral("^error while importing:.*")));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^configuration step:.*")));
+    menu.evaluate(QStringLiteral("exportManager.sitePostDelay = 500;"
+                                 " exportManager.importConfig(\"%1\")")
+                      .arg(file));
+    QVERIFY(MenuDriver::waitFor(
+        [&] {
+            return menu.evaluate(QStringLiteral("exportManager.state")).toString() ==
+                   QLatin1String("importingsite1");
+        },
+        10000));
+    menu.instrument().setDropAnswers(-1);
+    menu.instrument().disconnectLink();
+    QVERIFY(MenuDriver::waitFor([&] { return noConnection->opacity() == 1 && !panel->isVisible(); },
+                                10000));
+    menu.instrument().connectLink();
+    QVERIFY(MenuDriver::waitFor(
+        [&] { return menu.evaluate(QStringLiteral("deviceModbus.connected")).toBool(); }, 10000));
+    // Past the strip's own wait for an answer, and the load's ending rounds meanwhile.
+    bool panelShown = false;
+    MenuDriver::waitFor(
+        [&] {
+            panelShown = panelShown || panel->isVisible() || noConnection->opacity() < 1;
+            return false;
+        },
+        8000);
+    QVERIFY(!panelShown);
+    menu.instrument().setDropAnswers(0);
+    QVERIFY(MenuDriver::waitFor([&] { return panel->opacity() == 1; }, 15000));
 }
 
 void tst_MeasurePage::clockInVerboseModeOpensTheLog()

@@ -2163,20 +2163,44 @@ Global counters will be reset.</source>
         <translation>идёт ли измерение, неизвестно</translation>
     </message>
     <message>
-        <source>The instrument does not answer: %1, %2</source>
-        <translation>Прибор не отвечает: %1, %2</translation>
-    </message>
-    <message>
         <source>Restoring goes on until the instrument answers or another job starts.</source>
         <translation>Восстановление продолжается, пока прибор не ответит или не начнётся другая работа.</translation>
     </message>
     <message>
-        <source>The instrument answers again: site %1 is current and measuring is on again</source>
-        <translation>Прибор снова отвечает: текущий объект %1, измерение возобновлено</translation>
+        <source>The configuration was not saved.</source>
+        <translation>Конфигурация не сохранена.</translation>
     </message>
     <message>
-        <source>The instrument answers again: site %1 is current again</source>
-        <translation>Прибор снова отвечает: текущим снова стал объект %1</translation>
+        <source>the device-wide settings</source>
+        <translation>общие настройки прибора</translation>
+    </message>
+    <message>
+        <source>the device-wide settings in part</source>
+        <translation>часть общих настроек прибора</translation>
+    </message>
+    <message>
+        <source>site %1 in part</source>
+        <translation>часть настроек объекта %1</translation>
+    </message>
+    <message>
+        <source>The configuration was not loaded: nothing of the file was written.</source>
+        <translation>Конфигурация не загружена: из файла ничего не записано.</translation>
+    </message>
+    <message>
+        <source>The configuration was loaded only in part; written: %1.</source>
+        <translation>Конфигурация загружена лишь частично; записаны: %1.</translation>
+    </message>
+    <message>
+        <source>The instrument does not answer: %1, %2.</source>
+        <translation>Прибор не отвечает: %1, %2.</translation>
+    </message>
+    <message>
+        <source>The instrument answers again: site %1 is current and measuring is on again.</source>
+        <translation>Прибор снова отвечает: текущий объект %1, измерение возобновлено.</translation>
+    </message>
+    <message>
+        <source>The instrument answers again: site %1 is current again.</source>
+        <translation>Прибор снова отвечает: текущим снова стал объект %1.</translation>
     </message>
 </context>
 <context>

@@ -43,6 +43,43 @@ Rectangle {
         function onTaskPartialExecuted() {
             topPanel.answerCame()
         }
+        // A link back is no answer yet: what the panel last showed may be long gone.
+        function onConnectedChanged() {
+            if (!deviceModbus.connected)
+                topPanel.readError = true
+        }
+    }
+
+    // A configuration save or load stops the client's interval reading; the panel then reads
+    // the live block itself, so that its clock and measuring are the instrument's. One read at
+    // a time, and none while the instrument is silent: the job's own retries come first.
+    Timer {
+        id: jobLiveRead
+        objectName: "jobLiveReadTimer"
+        // A read queued behind the job's writes; asked again only after ten waits, in case
+        // its task was dropped unanswered.
+        property int waits: 0
+        interval: deviceModbus.mainReadGroup.interval
+        repeat: true
+        running: exportManager.active && !topPanel.connectionError
+        onRunningChanged: waits = 0
+        onTriggered: {
+            if (waits > 0 && waits < 10) {
+                waits += 1
+                return
+            }
+            waits = 1
+            deviceModbus.mainReadGroup.read()
+        }
+    }
+    Connections {
+        target: jobLiveRead.running ? deviceModbus.mainReadGroup : null
+        function onAfterRead() {
+            jobLiveRead.waits = 0
+        }
+        function onError() {
+            jobLiveRead.waits = 0
+        }
     }
 
     function answerCame() {

@@ -44,9 +44,17 @@ Item {
     // A site's group is being written: its errors name the site.
     property bool siteGroupOpen: false
     property string failMessage: ""
-    // What the operator is told beside the error: the refused item, the file's fault, what
-    // was left out, or an instrument that did not answer the ending.
-    property string errorDetail: ""
+    // What the operator is told beside the error, line by line: why (the refused item, the
+    // file's fault), what of the run is known to be done, and what the ending left.
+    property string failReason: ""
+    property string outcomeNote: ""
+    property string endingNote: ""
+    readonly property string errorDetail: [failReason, outcomeNote, endingNote].filter(
+                                              function (line) { return line !== "" }).join("\n")
+    // The parts of the file a load has written whole ("base", or a site's index), and the
+    // importer's count where the part under way began.
+    property var writtenParts: []
+    property int partStart: 0
     // Items a load wrote (its last count); -1 before the first load ends.
     property int itemsTaken: -1
     // The site the instrument was last seen to hold as current; -1 once a switch went out that
@@ -221,6 +229,40 @@ Item {
         return ""
     }
 
+    function clearOutcome() {
+        failReason = ""
+        outcomeNote = ""
+        endingNote = ""
+        writtenParts = []
+        partStart = 0
+    }
+
+    // A part of the file is written whole: the next part's count starts here.
+    function partWritten(part) {
+        writtenParts = writtenParts.concat([part])
+        partStart = importer.processed
+    }
+
+    // What a run that did not complete leaves: a save leaves no file; a load, the parts whose
+    // writes were answered, and the part under way when some of its writes were.
+    function notCompletedNote(exporting) {
+        if (exporting)
+            return qsTr("The configuration was not saved.")
+        var parts = []
+        for (var i = 0; i < writtenParts.length; ++i)
+            parts.push(writtenParts[i] === "base" ? qsTr("the device-wide settings")
+                                                   : qsTr("site %1").arg(writtenParts[i] + 1))
+        if (importer.processed > partStart) {
+            if (state === "importingbase")
+                parts.push(qsTr("the device-wide settings in part"))
+            else if (state === "importingsite1" || state === "importingsite2")
+                parts.push(qsTr("site %1 in part").arg(currentSiteIndex + 1))
+        }
+        if (parts.length === 0)
+            return qsTr("The configuration was not loaded: nothing of the file was written.")
+        return qsTr("The configuration was loaded only in part; written: %1.").arg(parts.join(", "))
+    }
+
     // A run starts from what the instrument was last read to hold.
     function startKnowledge() {
         confirmedSite = deviceModbus.siteIndex
@@ -237,7 +279,7 @@ Item {
         }
         giveUpRestoring("a save")
         failing = false
-        errorDetail = ""
+        clearOutcome()
         startKnowledge()
         configFile = menuContext.modbusConfigsDir + Qt.formatDateTime(time, "yyyy-MM-dd_hh-mm-ss")
                 + "_" + deviceProps.serialNumber.formatValue + ".xml"
@@ -288,7 +330,7 @@ Item {
         }
         giveUpRestoring("a load")
         failing = false
-        errorDetail = ""
+        clearOutcome()
         enableMeasureAfterCompleted = false
         startKnowledge()
         configFile = String(fileName)
@@ -352,7 +394,7 @@ Item {
 
     // A file that cannot be loaded whole: nothing was written, so there is nothing to restore.
     function refuse(detail, message) {
-        errorDetail = detail
+        failReason = detail
         state = "default"
         importer.clear()
         error(message !== undefined ? message : qsTr("Error loading configuration"))
@@ -409,6 +451,8 @@ Item {
         siteGroupOpen = false
         if (importActive && state !== "importingfile" && kind !== "completed")
             itemsTaken = importer.processed
+        if (kind !== "completed")
+            outcomeNote = notCompletedNote(endWasExporting)
         exporter.clearInternal()
         importer.cancelInternal()
         state = "ending"
@@ -473,10 +517,9 @@ Item {
         var measuring = measuringKnown === 0 ? qsTr("measuring is off")
                                              : measuringKnown === 1 ? qsTr("measuring is on")
                                                                     : qsTr("whether measuring is on is not known")
-        var told = qsTr("The instrument does not answer: %1, %2").arg(site).arg(measuring)
+        endingNote = qsTr("The instrument does not answer: %1, %2.").arg(site).arg(measuring)
                 + "\n"
                 + qsTr("Restoring goes on until the instrument answers or another job starts.")
-        errorDetail = errorDetail !== "" ? errorDetail + "\n" + told : told
         if (endKind !== "error") {
             endKind = "error"
             endMessage = endWasExporting ? qsTr("Error saving configuration")
@@ -497,21 +540,23 @@ Item {
         endingStep()
     }
 
-    // The background ending is done: the operator is told, over whatever is on the screen.
+    // The background ending is done: the operator is told, over whatever is on the screen,
+    // what it put back and, as the run's own outcome still stands, what of the run is done.
+    // The progress dialog, when still there, keeps that outcome under the message.
     function restored() {
         var measuring = enableMeasureAfterCompleted
         stopRestoring()
         rereadSite()
-        var text = measuring
-                ? qsTr("The instrument answers again: site %1 is current and measuring is on again")
+        endingNote = measuring
+                ? qsTr("The instrument answers again: site %1 is current and measuring is on again.")
                   .arg(oldSiteIndex + 1)
-                : qsTr("The instrument answers again: site %1 is current again").arg(oldSiteIndex + 1)
+                : qsTr("The instrument answers again: site %1 is current again.").arg(oldSiteIndex + 1)
+        var text = outcomeNote !== "" ? endingNote + "\n" + outcomeNote : endingNote
         console.log("configuration ending done in the background")
-        var top = screenManager.activePopup
-        if (!top || top.objectName === "exportImportDialog")
-            screenManager.showMessageBoxDialog(text)
-        else
+        if (screenManager.activePopup)
             screenManager.showMessageOverPopup(text)
+        else
+            screenManager.showMessageBoxDialog(text)
     }
 
     // Another job starts: the background ending gives way to it, nothing more of it is sent.
@@ -717,6 +762,7 @@ Item {
             exportSiteFinished()
             break
         case "importingbase":
+            partWritten("base")
             // The file's own current site is the one to end on.
             oldSiteIndex = deviceModbus.currentSite.value
             importNextSiteOrEnd()
@@ -726,6 +772,7 @@ Item {
             importSoundSpeeds()
             break
         case "importingsite2":
+            partWritten(currentSiteIndex)
             importer.endGroup()
             var rest = importingSites.slice(1)
             importingSites = rest
