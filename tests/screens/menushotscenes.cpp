@@ -609,8 +609,70 @@ bool configEndingRestored(MenuDriver &menu)
     return restored;
 }
 
+// A load that the instrument stops answering after the device-wide part and the first site:
+// the dialog says what was written and what the unanswered ending left.
+bool configLoadEndingLost(MenuDriver &menu)
+{
+    if (!showTreeFrame(menu, QStringLiteral("exportImportFrame")))
+        return false;
+    menu.instrument().setMeasuring(true);
+    menu.evaluate(
+        QStringLiteral("exportManager.sitePreDelay = 20; exportManager.sitePostDelay = 20;"
+                       " exportManager.completionDelay = 20;"
+                       " exportManager.exportConfig(deviceProps.time.value)"));
+    if (!MenuDriver::waitFor(
+            [&] {
+                return !menu.evaluate(QStringLiteral("exportManager.active")).toBool() &&
+                       menu.evaluate(QStringLiteral("deviceProps.measureStatus.measuring"))
+                           .toBool();
+            },
+            30000))
+        return false;
+    menu.evaluate(QStringLiteral("exportManager.sitePreDelay = 300;"
+                                 " exportManager.writeAttempts = 1;"
+                                 " exportManager.endingRounds = 1;"
+                                 " exportManager.endingRetryDelay = 50;"
+                                 " exportManager.restoreRetryDelay = 600000;"
+                                 " exportManager.showProgress(false);"
+                                 " exportManager.importConfig(exportManager.configFile)"));
+    // Silent in the wait before the second site: the device-wide part and the first site are in.
+    if (!MenuDriver::waitFor(
+            [&] {
+                return menu.evaluate(QStringLiteral("exportManager.writtenParts.length")).toInt() ==
+                       2;
+            },
+            20000))
+        return false;
+    menu.instrument().setDropAnswers(-1);
+    const bool told = MenuDriver::waitFor(
+        [&] { return menu.evaluate(QStringLiteral("exportManager.restoring")).toBool(); }, 30000);
+    menu.evaluate(QStringLiteral("exportManager.sitePreDelay = 1000;"
+                                 " exportManager.completionDelay = 1000"));
+    stillPicture(menu, 500);
+    return told;
+}
+
+// The message of the late success read and closed: the dialog under it still says that the
+// load failed, what it wrote and what the ending put back.
+bool configLoadEndingAcknowledged(MenuDriver &menu)
+{
+    menu.keyClick(Qt::Key_Return);
+    const bool shown = MenuDriver::waitFor(
+        [&] {
+            return menu
+                .evaluate(QStringLiteral("screenManager.activePopup !== null &&"
+                                         " screenManager.activePopup.objectName ==="
+                                         " \"exportImportDialog\""))
+                .toBool();
+        },
+        5000);
+    stillPicture(menu, 500);
+    return shown;
+}
+
 // Configuration save and load: the frame with files, the progress dialog saving, completed
-// and failed, an ending the instrument did not answer and its late success.
+// and failed, an ending the instrument did not answer and its late success, for a save
+// stopped and for a load cut short.
 QList<Shot> configShots()
 {
     QList<Shot> shots;
@@ -669,6 +731,10 @@ QList<Shot> configShots()
                   }});
     shots.append({"config-ending-lost", configEndingLost});
     shots.append({"config-ending-restored", configEndingRestored});
+    shots.append(
+        {"config-load-ending-lost", configLoadEndingLost, Sizes::Both, Language::English, true});
+    shots.append({"config-load-ending-restored", configEndingRestored});
+    shots.append({"config-load-ending-acknowledged", configLoadEndingAcknowledged});
     return shots;
 }
 
@@ -687,8 +753,7 @@ QList<Shot> russianConfigShots()
                        "<modbusitems version=\"1.0\">\n");
     };
     const auto showFiles = [putCutFile](MenuDriver &menu) {
-        return showTreeFrame(menu, QStringLiteral("exportImportFrame"),
-                             [&] { putCutFile(menu); });
+        return showTreeFrame(menu, QStringLiteral("exportImportFrame"), [&] { putCutFile(menu); });
     };
     QList<Shot> shots;
     shots.append({"ru-config-files", showFiles, Sizes::Both, Language::Russian, true});
@@ -708,28 +773,32 @@ QList<Shot> russianConfigShots()
                       return asked;
                   },
                   Sizes::Both, Language::Russian, true});
-    shots.append({"ru-config-load-refused",
-                  [showFiles](MenuDriver &menu) {
-                      if (!showFiles(menu))
-                          return false;
-                      menu.evaluate(QStringLiteral(
-                          "exportManager.showProgress(false); exportManager.importConfig("
-                          "menuContext.modbusConfigsDir + \"2026-12-09_08-00-00_3000000001.xml\")"));
-                      const bool refused = MenuDriver::waitFor(
-                          [&] {
-                              return !menu.evaluate(QStringLiteral("exportManager.errorDetail"))
-                                          .toString()
-                                          .isEmpty();
-                          },
-                          10000);
-                      stillPicture(menu, 500);
-                      return refused;
-                  },
-                  Sizes::Both, Language::Russian, true});
     shots.append(
-        {"ru-config-ending-lost", configEndingLost, Sizes::Both, Language::Russian, true});
-    shots.append({"ru-config-ending-restored", configEndingRestored, Sizes::Both,
-                  Language::Russian});
+        {"ru-config-load-refused",
+         [showFiles](MenuDriver &menu) {
+             if (!showFiles(menu))
+                 return false;
+             menu.evaluate(QStringLiteral(
+                 "exportManager.showProgress(false); exportManager.importConfig("
+                 "menuContext.modbusConfigsDir + \"2026-12-09_08-00-00_3000000001.xml\")"));
+             const bool refused = MenuDriver::waitFor(
+                 [&] {
+                     return !menu.evaluate(QStringLiteral("exportManager.errorDetail"))
+                                 .toString()
+                                 .isEmpty();
+                 },
+                 10000);
+             stillPicture(menu, 500);
+             return refused;
+         },
+         Sizes::Both, Language::Russian, true});
+    shots.append({"ru-config-ending-lost", configEndingLost, Sizes::Both, Language::Russian, true});
+    shots.append(
+        {"ru-config-ending-restored", configEndingRestored, Sizes::Both, Language::Russian});
+    shots.append(
+        {"ru-config-load-ending-lost", configLoadEndingLost, Sizes::Both, Language::Russian, true});
+    shots.append(
+        {"ru-config-load-ending-restored", configEndingRestored, Sizes::Both, Language::Russian});
     return shots;
 }
 
@@ -1543,8 +1612,8 @@ QList<Run> scenes()
          [](TavrinInstrument &instrument) { instrument.setMeasuring(true); }},
         // In Russian at both sizes, where long texts meet the page's icons.
         {"ru-measure",
-         bothSizes(inRussian(measureShots(),
-                             {"measure-flow", "measure-additional", "measure-signals"})),
+         bothSizes(
+             inRussian(measureShots(), {"measure-flow", "measure-additional", "measure-signals"})),
          [](TavrinInstrument &instrument) { instrument.setMeasuring(true); }},
         {"archive", archive},
         {"ru-tree", russianShots()},

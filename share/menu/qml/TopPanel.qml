@@ -62,6 +62,7 @@ Rectangle {
         interval: deviceModbus.mainReadGroup.interval
         repeat: true
         running: exportManager.active && !topPanel.connectionError
+        triggeredOnStart: true
         onRunningChanged: waits = 0
         onTriggered: {
             if (waits > 0 && waits < 10) {
@@ -70,6 +71,19 @@ Rectangle {
             }
             waits = 1
             deviceModbus.mainReadGroup.read()
+        }
+        // The job switched measuring: shown at once, not a second later.
+        function readNow() {
+            if (running && waits === 0) {
+                waits = 1
+                deviceModbus.mainReadGroup.read()
+            }
+        }
+    }
+    Connections {
+        target: exportManager
+        function onMeasuringKnownChanged() {
+            jobLiveRead.readNow()
         }
     }
     Connections {

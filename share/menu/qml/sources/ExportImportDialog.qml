@@ -95,17 +95,30 @@ BaseFrameDialog {
                 maximumValue: exportManager.total > 1 ? exportManager.total : 2
                 value: dialog.progress
             }
+            // The detail as it would wrap in the medium font: more lines than the smallest
+            // screen has room for take the small font, so that nothing of it is cut off.
+            Text {
+                id: detailProbe
+                visible: false
+                width: parent.width
+                text: dialog.detail
+                wrapMode: Text.Wrap
+                font.family: styleManager.style.mediumFontFamily
+                font.pixelSize: styleManager.style.mediumFontSize
+            }
             Text {
                 objectName: "exportImportDetail"
                 width: parent.width
                 visible: text !== ""
                 text: dialog.detail
                 wrapMode: Text.Wrap
-                // Room for what the operator must know of an instrument that stopped answering.
-                maximumLineCount: 6
+                // Room for what the operator must know of a run that did not complete and of an
+                // instrument that stopped answering.
+                maximumLineCount: 10
                 elide: Text.ElideRight
                 font.family: styleManager.style.mediumFontFamily
-                font.pixelSize: styleManager.style.mediumFontSize
+                font.pixelSize: detailProbe.lineCount > 6 ? styleManager.style.smallFontSize
+                                                          : styleManager.style.mediumFontSize
                 color: dialog.failed ? "#EE0000" : styleManager.style.mediumFontColor
             }
         }
