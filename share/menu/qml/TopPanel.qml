@@ -20,6 +20,8 @@ Rectangle {
     property int readErrorInterval: 6000
     property int startupGraceInterval: 2000
     property int fadeDuration: 1000
+    // The live block's own reading interval, kept during a configuration job.
+    property int jobReadInterval: 1000
 
     Timer {
         id: readErrorTimer
@@ -59,7 +61,7 @@ Rectangle {
         // A read queued behind the job's writes; asked again only after ten waits, in case
         // its task was dropped unanswered.
         property int waits: 0
-        interval: deviceModbus.mainReadGroup.interval
+        interval: topPanel.jobReadInterval
         repeat: true
         running: exportManager.active && !topPanel.connectionError
         triggeredOnStart: true

@@ -82,5 +82,23 @@ TestHarness {
             tryCompare(message, "visible", true, 2000)
             verify(Date.now() - lastAnswer >= readErrorInterval)
         }
+
+        // The link back is not yet an answer: the panel of before stays away until one comes.
+        function test_linkBackWaitsForAnAnswer() {
+            var message = createPanel()
+            var status = findChild(panel, "deviceTopPanel")
+            tryCompare(message, "visible", true, 2000)
+            harness.deviceModbus.goodTasksCountChanged()
+            compare(message.visible, false)
+            harness.deviceModbus.connected = false
+            compare(message.visible, true)
+            harness.deviceModbus.connected = true
+            wait(readErrorInterval / 5)
+            compare(message.visible, true)
+            compare(status.visible, false)
+            harness.deviceModbus.goodTasksCountChanged()
+            compare(message.visible, false)
+            compare(status.visible, true)
+        }
     }
 }
