@@ -550,6 +550,12 @@ QList<Shot> connectionShots()
     return shots;
 }
 
+// A configuration ending that the instrument does not answer is told after one quick round,
+// and its background rounds wait for the scene to let them go on.
+const QString UnansweredEndingAtOnce = QStringLiteral(
+    " exportManager.writeAttempts = 1; exportManager.endingRounds = 1;"
+    " exportManager.endingRetryDelay = 50; exportManager.restoreRetryDelay = 600000;");
+
 // A save stopped while the instrument has fallen silent: its ending is not answered, and the
 // dialog says what is known of the instrument (measuring on before, so switched off).
 bool configEndingLost(MenuDriver &menu)
@@ -564,12 +570,8 @@ bool configEndingLost(MenuDriver &menu)
             },
             5000))
         return false;
-    menu.evaluate(QStringLiteral("exportManager.sitePostDelay = 600000;"
-                                 " exportManager.writeAttempts = 1;"
-                                 " exportManager.endingRounds = 1;"
-                                 " exportManager.endingRetryDelay = 50;"
-                                 " exportManager.restoreRetryDelay = 600000;"
-                                 " navigationManager.currentFrame.showProgress(true);"
+    menu.evaluate(QStringLiteral("exportManager.sitePostDelay = 600000;") + UnansweredEndingAtOnce +
+                  QStringLiteral(" navigationManager.currentFrame.showProgress(true);"
                                  " exportManager.exportConfig(deviceProps.time.value)"));
     if (!MenuDriver::waitFor(
             [&] {
@@ -628,12 +630,8 @@ bool configLoadEndingLost(MenuDriver &menu)
             },
             30000))
         return false;
-    menu.evaluate(QStringLiteral("exportManager.sitePreDelay = 300;"
-                                 " exportManager.writeAttempts = 1;"
-                                 " exportManager.endingRounds = 1;"
-                                 " exportManager.endingRetryDelay = 50;"
-                                 " exportManager.restoreRetryDelay = 600000;"
-                                 " exportManager.showProgress(false);"
+    menu.evaluate(QStringLiteral("exportManager.sitePreDelay = 300;") + UnansweredEndingAtOnce +
+                  QStringLiteral(" exportManager.showProgress(false);"
                                  " exportManager.importConfig(exportManager.configFile)"));
     // Silent in the wait before the second site: the device-wide part and the first site are in.
     if (!MenuDriver::waitFor(

@@ -156,6 +156,19 @@ bool valuesShow(MenuDriver &menu, const QList<QQuickItem *> &values, bool live, 
     return true;
 }
 
+// The instrument's configuration saved at once, for a load to follow; the file, empty when none.
+QString savedConfiguration(MenuDriver &menu)
+{
+    menu.evaluate(
+        QStringLiteral("exportManager.sitePreDelay = 30; exportManager.sitePostDelay = 30;"
+                       " exportManager.exportConfig(deviceProps.time.value)"));
+    if (!MenuDriver::waitFor(
+            [&] { return !menu.evaluate(QStringLiteral("exportManager.active")).toBool(); }, 20000))
+        return QString();
+    const QString file = menu.evaluate(QStringLiteral("exportManager.configFile")).toString();
+    return QFile::exists(file) ? file : QString();
+}
+
 } // namespace
 
 class tst_MeasurePage : public QObject
@@ -430,14 +443,8 @@ void tst_MeasurePage::stripFollowsTheInstrumentDuringAJob()
         8000));
     QString file;
     if (load) {
-        menu.evaluate(QStringLiteral("exportManager.sitePreDelay = 30;"
-                                     " exportManager.sitePostDelay = 30;"
-                                     " exportManager.exportConfig(deviceProps.time.value)"));
-        QVERIFY(MenuDriver::waitFor(
-            [&] { return !menu.evaluate(QStringLiteral("exportManager.active")).toBool(); },
-            20000));
-        file = menu.evaluate(QStringLiteral("exportManager.configFile")).toString();
-        QVERIFY(QFile::exists(file));
+        file = savedConfiguration(menu);
+        QVERIFY(!file.isEmpty());
         QVERIFY(MenuDriver::waitFor([&] { return mark->property("measuring").toBool(); }, 5000));
     }
     // Long enough for the clock to tick over several times.
@@ -486,12 +493,8 @@ void tst_MeasurePage::stripHidesWhileTheInstrumentIsGoneDuringALoad()
                    menu.evaluate(QStringLiteral("sitesManager.maxSitesCount")).toInt() == 4;
         },
         8000));
-    menu.evaluate(QStringLiteral("exportManager.sitePreDelay = 30;"
-                                 " exportManager.sitePostDelay = 30;"
-                                 " exportManager.exportConfig(deviceProps.time.value)"));
-    QVERIFY(MenuDriver::waitFor(
-        [&] { return !menu.evaluate(QStringLiteral("exportManager.active")).toBool(); }, 20000));
-    const QString file = menu.evaluate(QStringLiteral("exportManager.configFile")).toString();
+    const QString file = savedConfiguration(menu);
+    QVERIFY(!file.isEmpty());
     QTest::ignoreMessage(QtDebugMsg,
                          QRegularExpression(QStringLiteral("^error while importing:.*")));
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^configuration step:.*")));
