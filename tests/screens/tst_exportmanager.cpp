@@ -1196,8 +1196,12 @@ void tst_ExportManager::stopLeavesInstrumentAsItWas()
     if (saving) {
         QCOMPARE(configFiles(), before);
     } else {
-        // What was written stays.
+        // What was written stays, and the operator is told what it is.
         QCOMPARE(uint16At(instrument.registers(403001, 1), 0), quint16(3));
+        // Stopped in the wait after the switch to the file's first site.
+        QCOMPARE(eval(QStringLiteral("exportManager.outcomeNote")).toString(),
+                 QStringLiteral("The configuration was loaded only in part; written: the "
+                                "device-wide settings."));
     }
 }
 
@@ -1581,6 +1585,9 @@ void tst_ExportManager::dialogFollowsAndStops()
             m_menu->keyClick(Qt::Key_Return);
             QVERIFY(waitIdle(5000));
             QCOMPARE(button->property("caption").toString(), QStringLiteral("Ok"));
+            QCOMPARE(
+                m_menu->item(QStringLiteral("exportImportDetail"))->property("text").toString(),
+                QStringLiteral("The configuration was not saved."));
             m_menu->keyClick(Qt::Key_Return);
             QVERIFY(MenuDriver::waitFor([&] { return popupName().isEmpty(); }, 3000));
         }

@@ -60,10 +60,13 @@ BaseFrameDialog {
         }
     }
 
+    // After a stop: what of the run is done.
     readonly property string detail: failed ? exportManager.errorDetail
-                                            : completed && !saving && exportManager.itemsTaken >= 0
-                                              ? qsTr("Items loaded: %1").arg(exportManager.itemsTaken)
-                                              : ""
+                                            : completed ? (!saving && exportManager.itemsTaken >= 0
+                                                           ? qsTr("Items loaded: %1").arg(exportManager.itemsTaken)
+                                                           : "")
+                                                        : !exportManager.active ? exportManager.outcomeNote
+                                                                                : ""
 
     Item {
         parent: dialog.contentColumn
