@@ -862,12 +862,16 @@ void tst_ExportManager::endingWaitsForTheInstrument()
     QCOMPARE(instrument.currentSite(), 2);
     QVERIFY(writesOf(log(), 402999).size() > commits);
     QVERIFY(!eval(QStringLiteral("exportManager.restoring")).toBool());
-    QVERIFY(MenuDriver::waitFor(
-        [&] {
-            return eval(QStringLiteral("deviceProps.measureStatus.measuring")).toBool() &&
-                   siteName->property("text").toString() == QLatin1String("Site 3");
-        },
-        5000));
+    QVERIFY2(
+        MenuDriver::waitFor(
+            [&] {
+                return eval(QStringLiteral("deviceProps.measureStatus.measuring")).toBool() &&
+                       siteName->property("text").toString() == QLatin1String("Site 3");
+            },
+            15000),
+        qPrintable(QStringLiteral("measuring %1, site \"%2\"")
+                       .arg(eval(QStringLiteral("deviceProps.measureStatus.measuring")).toBool())
+                       .arg(siteName->property("text").toString())));
     m_menu->keyClick(Qt::Key_Return);
     if (!closed) {
         // Under the message the dialog still says that the load failed and what it wrote, now

@@ -716,7 +716,12 @@ ModbusClient {
         offset: siteMap.offset + siteIndex * sitesManager.siteRecordSize / 2
         nameSize: sitesManager.siteNameSize
         reservedBytesCount: sitesManager.reservedBytesCount
+        interval: 1000
         onOffsetChanged: read()
+        // A read lost to a silent instrument is tried again until one is answered: the site
+        // may not change again to ask for it (the status strip would name no site).
+        onAfterRead: intervalReading = false
+        onError: intervalReading = true
     }
     TavSiteItem {
         id: editingSiteItem
