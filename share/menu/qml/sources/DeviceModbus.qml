@@ -716,12 +716,17 @@ ModbusClient {
         offset: siteMap.offset + siteIndex * sitesManager.siteRecordSize / 2
         nameSize: sitesManager.siteNameSize
         reservedBytesCount: sitesManager.reservedBytesCount
-        interval: 1000
         onOffsetChanged: read()
-        // A read lost to a silent instrument is tried again until one is answered: the site
-        // may not change again to ask for it (the status strip would name no site).
-        onAfterRead: intervalReading = false
-        onError: intervalReading = true
+        // A read lost to a silent instrument is tried again a second later until one is
+        // answered: the site may not change again to ask for it (the status strip would name
+        // no site).
+        onAfterRead: currentSiteRetry.stop()
+        onError: currentSiteRetry.restart()
+    }
+    // Not among the items: the client's children are register items only.
+    property Timer currentSiteRetry: Timer {
+        interval: 1000
+        onTriggered: currentSiteItem.read()
     }
     TavSiteItem {
         id: editingSiteItem
