@@ -68,6 +68,11 @@ BaseFrameDialog {
                                                         : !exportManager.active ? exportManager.outcomeNote
                                                                                 : ""
 
+    readonly property real detailRoom: starter.windowHeight - 2 * styleManager.style.topPanelHeight
+                                       - dialog.captionItem.height - nameText.height
+                                       - progressBar.height - 2 * body.spacing - button.height
+                                       - 3 * styleManager.style.dialogMargin - 4
+
     Item {
         parent: dialog.contentColumn
         width: parent.width
@@ -81,6 +86,7 @@ BaseFrameDialog {
             spacing: 3 * starter.mm
 
             Text {
+                id: nameText
                 objectName: "exportImportName"
                 width: parent.width
                 text: qsTr("Name: ") + exportManager.configName
@@ -98,8 +104,9 @@ BaseFrameDialog {
                 maximumValue: exportManager.total > 1 ? exportManager.total : 2
                 value: dialog.progress
             }
-            // The detail as it would wrap in the medium font: more lines than the smallest
-            // screen has room for take the small font, so that nothing of it is cut off.
+            // The detail as it would wrap in the medium font: more than the screen has room for
+            // between the top and bottom panels takes the small font, so that nothing of it is
+            // cut off and the status strip stays in sight.
             Text {
                 id: detailProbe
                 visible: false
@@ -120,8 +127,9 @@ BaseFrameDialog {
                 maximumLineCount: 10
                 elide: Text.ElideRight
                 font.family: styleManager.style.mediumFontFamily
-                font.pixelSize: detailProbe.lineCount > 6 ? styleManager.style.smallFontSize
-                                                          : styleManager.style.mediumFontSize
+                font.pixelSize: detailProbe.implicitHeight > dialog.detailRoom
+                                ? styleManager.style.smallFontSize
+                                : styleManager.style.mediumFontSize
                 color: dialog.failed ? "#EE0000" : styleManager.style.mediumFontColor
             }
         }
