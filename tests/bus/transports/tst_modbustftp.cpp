@@ -11,7 +11,13 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,26 +41,38 @@ const char *const readRequest = "00 01 3d"
 const char *const answerFrame = "01 03 02 00 2a 39 9b";
 
 // A bare UDP peer on a thread of its own, so that it answers while a link in the test's thread
-// blocks in its wait. It records every datagram and answers each read request (opcode 1) with
-// the scripted datagram; an empty script answers nothing.
+// blocks in its wait. It records every datagram and hands each to its script, in its thread.
 class ScriptedPeer
 {
 public:
-    explicit ScriptedPeer(const QByteArray &reply) : m_reply(reply)
+    using Script = std::function<void(QUdpSocket &socket, const QNetworkDatagram &datagram)>;
+
+    explicit ScriptedPeer(Script script, quint16 port = 0) : m_script(std::move(script))
     {
         m_thread.start();
         m_socket = new QUdpSocket;
         m_socket->moveToThread(&m_thread);
         QMetaObject::invokeMethod(
             m_socket,
-            [this] {
-                m_socket->bind(QHostAddress::LocalHost, 0);
+            [this, port] {
+                m_socket->bind(QHostAddress::LocalHost, port);
                 m_port = m_socket->localPort();
                 QObject::connect(m_socket, &QUdpSocket::readyRead, m_socket,
                                  [this] { onReadyRead(); });
             },
             Qt::BlockingQueuedConnection);
     }
+
+    // Answers each read request (opcode 1) with `reply`; an empty reply answers nothing.
+    explicit ScriptedPeer(const QByteArray &reply, quint16 port = 0)
+        : ScriptedPeer(
+              [reply](QUdpSocket &socket, const QNetworkDatagram &datagram) {
+                  if (datagram.data().startsWith(QByteArray::fromHex("0001")) && !reply.isEmpty())
+                      socket.writeDatagram(reply, datagram.senderAddress(),
+                                           quint16(datagram.senderPort()));
+              },
+              port)
+    {}
 
     ~ScriptedPeer()
     {
@@ -81,18 +99,27 @@ private:
                 QMutexLocker locker(&m_mutex);
                 m_received << datagram.data();
             }
-            if (datagram.data().startsWith(hex("0001")) && !m_reply.isEmpty())
-                m_socket->writeDatagram(m_reply, datagram.senderAddress(), datagram.senderPort());
+            m_script(*m_socket, datagram);
         }
     }
 
-    const QByteArray m_reply;
+    const Script m_script;
     QThread m_thread;
     QUdpSocket *m_socket = nullptr; // lives in m_thread
     quint16 m_port = 0;
     mutable QMutex m_mutex;
     QList<QByteArray> m_received; // guarded by m_mutex
 };
+
+// Resident memory of this process in bytes.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
 
 // A server link bound to 127.0.0.1 on a port of the system's choice.
 bool bindLocal(ModbusTFtpServer &server)
@@ -117,6 +144,7 @@ private slots:
     void serverSendsOnlyToTheRequestsSender();
     void serverWaitsForIncomingRequest();
     void serverAnswersEveryQueuedRequest();
+    void serverAnswersAtOnceAfterAFlood();
     void linkLifecycle();
     void descriptions();
     void modbuserReadsRegisters_data();
@@ -360,6 +388,120 @@ void tst_ModbusTFtp::serverAnswersEveryQueuedRequest()
     }
     QCOMPARE(requests, 2);
     QCOMPARE(replies, QList<QByteArray>(2, hex("00 03 00 01") + hex(answerFrame)));
+}
+
+void tst_ModbusTFtp::serverAnswersAtOnceAfterAFlood()
+{
+    // The server with its slave on a thread of its own, as its owner's, and a timer there that
+    // shows whether that thread's event loop still turns while the flood lasts.
+    std::atomic<int> answered{0};
+    QThread serverThread;
+    serverThread.start();
+    auto *slave = new Modbuser;
+    auto *server = new ModbusTFtpServer;
+    server->setAddress(QHostAddress::LocalHost);
+    server->setPort(0);
+    slave->translator().addTransport(*server, true, true);
+    connect(
+        slave, &Modbuser::onReadRegisters, slave,
+        [&answered](quint32, quint16 count, ModbusBytes &bytes, ModbusTranslateOptions &,
+                    bool &handled) {
+            bytes = ModbusBytes::fromRegsCount(count, 42);
+            ++answered;
+            handled = true;
+        },
+        Qt::DirectConnection);
+    auto *ticker = new QTimer(slave);
+    ticker->setInterval(10);
+    std::atomic<int> ticks{0};
+    connect(ticker, &QTimer::timeout, ticker, [&ticks] { ++ticks; });
+    slave->moveToThread(&serverThread);
+    quint16 port = 0;
+    QMetaObject::invokeMethod(
+        server,
+        [&] {
+            if (server->connectTransport(false))
+                port = server->serverPort();
+            // A longer queue than the system's default, as a busy server would have: the flood
+            // then keeps it filled while its senders wait for a core.
+            if (auto *socket = server->findChild<QUdpSocket *>())
+                socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 1 << 20);
+            ticker->start();
+        },
+        Qt::BlockingQueuedConnection);
+    QVERIFY(port != 0);
+    const auto stopServer = qScopeGuard([&] {
+        QMetaObject::invokeMethod(
+            slave, [slave] { delete slave; }, Qt::BlockingQueuedConnection);
+        serverThread.quit();
+        serverThread.wait();
+    });
+    const qint64 residentBefore = residentBytes();
+
+    // Good requests from 64 ports on two threads for 5 s, at most 3 million datagrams, in
+    // batches of 16 a system call, so that the flood outruns the server on a busy machine too.
+    // The senders never read: the answers fill their buffers and the system drops the rest.
+    constexpr int floodMs = 5000;
+    constexpr int perThread = 1500000;
+    constexpr int batch = 16;
+    std::atomic<qint64> flooded{0};
+    const auto flood = [&] {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QByteArray request = hex(readRequest);
+        iovec data{request.data(), size_t(request.size())};
+        mmsghdr messages[batch]{};
+        for (mmsghdr &message : messages) {
+            message.msg_hdr.msg_name = &to;
+            message.msg_hdr.msg_namelen = sizeof to;
+            message.msg_hdr.msg_iov = &data;
+            message.msg_hdr.msg_iovlen = 1;
+        }
+        int senders[32];
+        for (int &sender : senders)
+            sender = ::socket(AF_INET, SOCK_DGRAM, 0);
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0, sent = 0; sent < perThread && clock.elapsed() < floodMs; ++i) {
+            const int n = ::sendmmsg(senders[i % 32], messages, batch, 0);
+            sent += n > 0 ? n : batch;
+            flooded += qMax(n, 0);
+        }
+        for (int sender : senders)
+            ::close(sender);
+    };
+    const int ticksBefore = ticks;
+    std::thread first(flood);
+    std::thread second(flood);
+    first.join();
+    second.join();
+    const int ticksDuring = ticks - ticksBefore;
+
+    // Once the queue has drained, one request from a new port, sent again every 250 ms in
+    // case the system dropped it on a full queue, as a client would.
+    QTest::qSleep(200);
+    QUdpSocket probe;
+    QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+    QElapsedTimer clock;
+    clock.start();
+    qint64 answeredMs = -1;
+    while (answeredMs < 0 && clock.elapsed() < 30000) {
+        probe.writeDatagram(hex(readRequest), QHostAddress::LocalHost, port);
+        if (probe.waitForReadyRead(250))
+            answeredMs = clock.elapsed();
+    }
+    const qint64 grownMB = (residentBytes() - residentBefore) >> 20;
+    qInfo("flood of %lld datagrams, %d of them answered; the server's event loop turned %d "
+          "times meanwhile; the request after it answered in %lld ms; resident memory grown by "
+          "%lld MB",
+          qint64(flooded), int(answered), ticksDuring, answeredMs, grownMB);
+
+    QVERIFY2(ticksDuring >= 10, "the server's thread did not return to its event loop");
+    QVERIFY2(answeredMs >= 0 && answeredMs < 1000, "no answer within 1 s after the flood");
+    QCOMPARE(probe.receiveDatagram().data(), hex("00 03 00 01") + hex(answerFrame));
+    QVERIFY2(grownMB < 16, "memory did not come back down");
 }
 
 void tst_ModbusTFtp::linkLifecycle()
