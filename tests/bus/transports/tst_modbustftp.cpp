@@ -1,3 +1,4 @@
+#include "modbuscrc.h"
 #include "modbuser.h"
 #include "modbusiptarget.h"
 #include "modbustftpclient.h"
@@ -111,6 +112,27 @@ private:
     QList<QByteArray> m_received; // guarded by m_mutex
 };
 
+// The register that a read request's frame asks for; -1 for any other datagram.
+int requestedRegister(const QByteArray &datagram)
+{
+    const QByteArray suffix = QByteArray::fromHex("006f6374657400");
+    if (!datagram.startsWith(QByteArray::fromHex("00013d")) || !datagram.endsWith(suffix))
+        return -1;
+    const QByteArray frame =
+        QByteArray::fromHex(datagram.mid(3, datagram.size() - 3 - suffix.size()));
+    return frame.size() == 8 ? (quint8(frame.at(2)) << 8 | quint8(frame.at(3))) : -1;
+}
+
+// The DATA datagram of device 1's answer to a read of one register: the register's number plus
+// 0x1000, so that an answer tells which register it belongs to.
+QByteArray registerAnswer(int address)
+{
+    ModbusBytes frame = ModbusBytes::fromHex("010302");
+    frame.appendUInt16(quint16(0x1000 + address));
+    frame.appendUInt16(qChecksumModbus(frame));
+    return QByteArray::fromHex("00030001") + frame;
+}
+
 // Resident memory of this process in bytes.
 qint64 residentBytes()
 {
@@ -138,6 +160,9 @@ class tst_ModbusTFtp : public QObject
 private slots:
     void clientExchange_data();
     void clientExchange();
+    void clientTakesOnlyItsOwnAnswer_data();
+    void clientTakesOnlyItsOwnAnswer();
+    void clientReportsRefusedRequest();
     void serverHandlesDatagram_data();
     void serverHandlesDatagram();
     void serverSendsOnlyToTheRequestsSender_data();
@@ -165,15 +190,10 @@ void tst_ModbusTFtp::clientExchange_data()
     QTest::newRow("DATA with another block number")
         << hex("00 03 00 07 01 03 02 00 2a 39 9b") << true << QByteArray(answerFrame) << QString()
         << true;
-    QTest::newRow("ERROR code 1") << hex("00 05 00 01 6e 6f 00") << true << QByteArray()
-                                  << "error from TFtp server received: file not found" << true;
-    QTest::newRow("ERROR code 9") << hex("00 05 00 09 00") << true << QByteArray()
-                                  << "error from TFtp server received: unknown error code" << true;
-    QTest::newRow("write request, opcode 2") << hex("00 02 3d 30 31 00") << true << QByteArray()
-                                             << "unsupported tftp packet type: 2" << true;
-    QTest::newRow("four bytes are too small")
-        << hex("00 04 00 01") << true << QByteArray("00 04 00 01")
-        << "tftp packet if too small: 00040001" << true;
+    QTest::newRow("ERROR code 1") << hex("00 05 00 01 6e 6f 00") << false << QByteArray()
+                                  << "error from TFtp server received: file not found" << false;
+    QTest::newRow("ERROR code 9") << hex("00 05 00 09 00") << false << QByteArray()
+                                  << "error from TFtp server received: unknown error code" << false;
     QTest::newRow("no answer") << QByteArray() << false << QByteArray()
                                << "read answer timeout: " << false;
 }
@@ -197,10 +217,8 @@ void tst_ModbusTFtp::clientExchange()
     QCOMPARE(client.sendBytes(hex(readFrame), &got, &sendError), sent);
 
     QCOMPARE(spaced(got), answer);
-    // The exchange's own failures go to the caller, what the datagram said to the link's error.
-    const QString reported = sent ? client.errorString() : sendError;
-    QVERIFY2(reported.startsWith(error), qPrintable(reported));
-    QCOMPARE(reported.isEmpty(), error.isEmpty());
+    QVERIFY2(sendError.startsWith(error), qPrintable(sendError));
+    QCOMPARE(sendError.isEmpty(), error.isEmpty());
     QCOMPARE(sentSpy.count(), 1);
     QCOMPARE(spaced(sentSpy.at(0).at(0).value<ModbusBytes>()), QByteArray(readFrame));
     QCOMPARE(sentSpy.at(0).at(1).value<const Target *>(), client.clientTarget());
@@ -215,6 +233,116 @@ void tst_ModbusTFtp::clientExchange()
         QTest::qWait(100); // an ACK sent before the time-out was reported would be here by now
     QCOMPARE(peer.received(), expected);
     QCOMPARE(peer.received().first().size(), 26);
+}
+
+void tst_ModbusTFtp::clientTakesOnlyItsOwnAnswer_data()
+{
+    // The server's script: the answer to the first request held back until the second request
+    // comes; before each answer, again the answer of that many requests back, to the port that
+    // request came from; datagrams sent before the first answer.
+    QTest::addColumn<bool>("firstLate");
+    QTest::addColumn<int>("repeatBack");
+    QTest::addColumn<QList<QByteArray>>("strays");
+    // How the first exchange ends: empty for its own answer, else the start of its error.
+    QTest::addColumn<QString>("firstError");
+
+    const QList<QByteArray> none;
+    QTest::newRow("answer later than the time-out") << true << 0 << none << "read answer timeout: ";
+    QTest::newRow("every answer again before the next") << false << 1 << none << QString();
+    QTest::newRow("an answer again two requests later") << false << 2 << none << QString();
+    QTest::newRow("ACK first") << false << 0 << QList<QByteArray>{hex("00 04 00 01")} << QString();
+    QTest::newRow("DATA without a frame first")
+        << false << 0 << QList<QByteArray>{hex("00 03 00 01")} << QString();
+    QTest::newRow("empty and 3-byte datagrams first")
+        << false << 0 << QList<QByteArray>{QByteArray(), hex("00 03 00")} << QString();
+    QTest::newRow("write request and unknown opcode first")
+        << false << 0 << QList<QByteArray>{hex("00 02 3d 30 31 00"), hex("00 09 00 01 02")}
+        << QString();
+    QTest::newRow("ERROR first ends the exchange")
+        << false << 0 << QList<QByteArray>{hex("00 05 00 01 6e 6f 00")}
+        << "error from TFtp server received: file not found";
+}
+
+void tst_ModbusTFtp::clientTakesOnlyItsOwnAnswer()
+{
+    QFETCH(bool, firstLate);
+    QFETCH(int, repeatBack);
+    QFETCH(QList<QByteArray>, strays);
+    QFETCH(QString, firstError);
+
+    struct Answer
+    {
+        QHostAddress address;
+        quint16 port;
+        QByteArray datagram;
+    };
+    QList<Answer> answers; // the peer's thread only
+    ScriptedPeer peer([&](QUdpSocket &socket, const QNetworkDatagram &request) {
+        const int address = requestedRegister(request.data());
+        if (address < 0)
+            return;
+        const auto send = [&socket](const Answer &answer) {
+            socket.writeDatagram(answer.datagram, answer.address, answer.port);
+        };
+        const int index = int(answers.size());
+        answers << Answer{request.senderAddress(), quint16(request.senderPort()),
+                          registerAnswer(address)};
+        if (firstLate && index == 1)
+            send(answers.first());
+        if (repeatBack > 0 && index >= repeatBack)
+            send(answers.at(index - repeatBack));
+        if (index == 0) {
+            for (const QByteArray &stray : strays)
+                send(Answer{request.senderAddress(), quint16(request.senderPort()), stray});
+        }
+        if (!(firstLate && index == 0))
+            send(answers.last());
+    });
+    ModbusTFtpClient client(ModbusIpTarget(QHostAddress::LocalHost, peer.port()));
+    QVERIFY(client.connectTransport(false));
+
+    // Registers 10 to 14 in turn: each read gives its own register's value or fails.
+    QStringList outcomes;
+    QStringList expected;
+    for (int address = 10; address < 15; ++address) {
+        ModbusBytes frame = ModbusBytes::fromHex("0103");
+        frame.appendUInt16(quint16(address));
+        frame.appendUInt16(1);
+        frame.appendUInt16(qChecksumModbus(frame));
+        ModbusBytes answer;
+        QString error;
+        const bool ok = client.sendBytes(frame, &answer, &error);
+        outcomes << (ok ? "read " + spaced(answer) : "failed: " + error.left(firstError.size()));
+        expected << (address == 10 && !firstError.isEmpty()
+                         ? "failed: " + firstError
+                         : "read " + spaced(registerAnswer(address).mid(4)));
+    }
+    QCOMPARE(outcomes, expected);
+}
+
+void tst_ModbusTFtp::clientReportsRefusedRequest()
+{
+    // A port that nothing listens on: the system answers the request with a refusal.
+    quint16 port = 0;
+    {
+        QUdpSocket probe;
+        QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+        port = probe.localPort();
+    }
+    ModbusTFtpClient client(ModbusIpTarget(QHostAddress::LocalHost, port));
+    QVERIFY(client.connectTransport(false));
+    ModbusBytes answer;
+    QString error;
+    QVERIFY(!client.sendBytes(hex(readFrame), &answer, &error));
+    QVERIFY2(error.contains("refused"), qPrintable(error));
+    QVERIFY(answer.isEmpty());
+
+    // Once a server listens there, the link goes on without being opened again.
+    ScriptedPeer peer(hex("00 03 00 01") + hex(answerFrame), port);
+    QCOMPARE(peer.port(), port);
+    error.clear();
+    QVERIFY2(client.sendBytes(hex(readFrame), &answer, &error), qPrintable(error));
+    QCOMPARE(spaced(answer), QByteArray(answerFrame));
 }
 
 void tst_ModbusTFtp::serverHandlesDatagram_data()
