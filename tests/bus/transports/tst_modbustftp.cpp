@@ -20,6 +20,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer's runtime has it; GCC ships no header for it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
 
 QByteArray hex(const char *text)
@@ -133,8 +138,15 @@ QByteArray registerAnswer(int address)
     return QByteArray::fromHex("00030001") + frame;
 }
 
+#ifdef __SANITIZE_ADDRESS__
+// Under AddressSanitizer freed memory stays resident in its quarantine: the live heap instead.
+qint64 memoryInUse()
+{
+    return qint64(__sanitizer_get_current_allocated_bytes());
+}
+#else
 // Resident memory of this process in bytes.
-qint64 residentBytes()
+qint64 memoryInUse()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
@@ -142,6 +154,7 @@ qint64 residentBytes()
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : 0;
 }
+#endif
 
 // A server link bound to 127.0.0.1 on a port of the system's choice.
 bool bindLocal(ModbusTFtpServer &server)
@@ -564,7 +577,7 @@ void tst_ModbusTFtp::serverAnswersAtOnceAfterAFlood()
         serverThread.quit();
         serverThread.wait();
     });
-    const qint64 residentBefore = residentBytes();
+    const qint64 memoryBefore = memoryInUse();
 
     // Good requests from 64 ports on two threads for 5 s, at most 3 million datagrams, in
     // batches of 16 a system call, so that the flood outruns the server on a busy machine too.
@@ -620,10 +633,9 @@ void tst_ModbusTFtp::serverAnswersAtOnceAfterAFlood()
         if (probe.waitForReadyRead(250))
             answeredMs = clock.elapsed();
     }
-    const qint64 grownMB = (residentBytes() - residentBefore) >> 20;
+    const qint64 grownMB = (memoryInUse() - memoryBefore) >> 20;
     qInfo("flood of %lld datagrams, %d of them answered; the server's event loop turned %d "
-          "times meanwhile; the request after it answered in %lld ms; resident memory grown by "
-          "%lld MB",
+          "times meanwhile; the request after it answered in %lld ms; memory grown by %lld MB",
           qint64(flooded), int(answered), ticksDuring, answeredMs, grownMB);
 
     QVERIFY2(ticksDuring >= 10, "the server's thread did not return to its event loop");
