@@ -117,6 +117,58 @@ private:
     QList<QByteArray> m_received; // guarded by m_mutex
 };
 
+// A slave answering register reads through a TFTP server on 127.0.0.1, on a thread of its own,
+// as the server's owner would run it, so that it answers while the test's thread blocks.
+class SlaveThread
+{
+public:
+    using Reads = std::function<void(quint32 address, quint16 count, ModbusBytes &bytes)>;
+
+    explicit SlaveThread(Reads reads)
+    {
+        m_thread.start();
+        m_slave = new Modbuser;
+        m_server = new ModbusTFtpServer;
+        m_server->setAddress(QHostAddress::LocalHost);
+        m_server->setPort(0);
+        m_slave->translator().addTransport(*m_server, true, true);
+        QObject::connect(
+            m_slave, &Modbuser::onReadRegisters, m_slave,
+            [reads](quint32 address, quint16 count, ModbusBytes &bytes, ModbusTranslateOptions &,
+                    bool &handled) {
+                reads(address, count, bytes);
+                handled = true;
+            },
+            Qt::DirectConnection);
+        m_slave->moveToThread(&m_thread);
+        run([this] {
+            if (m_server->connectTransport(false))
+                m_port = m_server->serverPort();
+        });
+    }
+
+    ~SlaveThread()
+    {
+        run([this] { delete m_slave; });
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    quint16 port() const { return m_port; }
+    ModbusTFtpServer &server() { return *m_server; }
+    // Runs `work` in the slave's thread and waits for it.
+    void run(const std::function<void()> &work)
+    {
+        QMetaObject::invokeMethod(m_slave, work, Qt::BlockingQueuedConnection);
+    }
+
+private:
+    QThread m_thread;
+    Modbuser *m_slave = nullptr; // lives in m_thread, owns the server
+    ModbusTFtpServer *m_server = nullptr;
+    quint16 m_port = 0;
+};
+
 // The register that a read request's frame asks for; -1 for any other datagram.
 int requestedRegister(const QByteArray &datagram)
 {
@@ -533,49 +585,24 @@ void tst_ModbusTFtp::serverAnswersEveryQueuedRequest()
 
 void tst_ModbusTFtp::serverAnswersAtOnceAfterAFlood()
 {
-    // The server with its slave on a thread of its own, as its owner's, and a timer there that
-    // shows whether that thread's event loop still turns while the flood lasts.
+    // The server with its slave on a thread of its own, and a timer there that shows whether
+    // that thread's event loop still turns while the flood lasts.
     std::atomic<int> answered{0};
-    QThread serverThread;
-    serverThread.start();
-    auto *slave = new Modbuser;
-    auto *server = new ModbusTFtpServer;
-    server->setAddress(QHostAddress::LocalHost);
-    server->setPort(0);
-    slave->translator().addTransport(*server, true, true);
-    connect(
-        slave, &Modbuser::onReadRegisters, slave,
-        [&answered](quint32, quint16 count, ModbusBytes &bytes, ModbusTranslateOptions &,
-                    bool &handled) {
-            bytes = ModbusBytes::fromRegsCount(count, 42);
-            ++answered;
-            handled = true;
-        },
-        Qt::DirectConnection);
-    auto *ticker = new QTimer(slave);
-    ticker->setInterval(10);
     std::atomic<int> ticks{0};
-    connect(ticker, &QTimer::timeout, ticker, [&ticks] { ++ticks; });
-    slave->moveToThread(&serverThread);
-    quint16 port = 0;
-    QMetaObject::invokeMethod(
-        server,
-        [&] {
-            if (server->connectTransport(false))
-                port = server->serverPort();
-            // A longer queue than the system's default, as a busy server would have: the flood
-            // then keeps it filled while its senders wait for a core.
-            if (auto *socket = server->findChild<QUdpSocket *>())
-                socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 1 << 20);
-            ticker->start();
-        },
-        Qt::BlockingQueuedConnection);
+    SlaveThread slave([&answered](quint32, quint16 count, ModbusBytes &bytes) {
+        bytes = ModbusBytes::fromRegsCount(count, 42);
+        ++answered;
+    });
+    const quint16 port = slave.port();
     QVERIFY(port != 0);
-    const auto stopServer = qScopeGuard([&] {
-        QMetaObject::invokeMethod(
-            slave, [slave] { delete slave; }, Qt::BlockingQueuedConnection);
-        serverThread.quit();
-        serverThread.wait();
+    slave.run([&] {
+        auto *ticker = new QTimer(&slave.server());
+        connect(ticker, &QTimer::timeout, ticker, [&ticks] { ++ticks; });
+        ticker->start(10);
+        // A longer queue than the system's default, as a busy server would have: the flood
+        // then keeps it filled while its senders wait for a core.
+        if (auto *socket = slave.server().findChild<QUdpSocket *>())
+            socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 1 << 20);
     });
     const qint64 memoryBefore = memoryInUse();
 
@@ -709,31 +736,11 @@ void tst_ModbusTFtp::modbuserReadsRegisters()
     QFETCH(bool, fromWorkerThread);
 
     // The slave side runs on a thread of its own: the master's exchange blocks this one.
-    QThread slaveThread;
-    slaveThread.start();
-    auto *slave = new Modbuser;
-    auto *server = new ModbusTFtpServer;
-    server->setAddress(QHostAddress::LocalHost);
-    server->setPort(0);
-    slave->translator().addTransport(*server, true, true);
-    connect(
-        slave, &Modbuser::onReadRegisters, slave,
-        [](quint32 address, quint16 count, ModbusBytes &bytes, ModbusTranslateOptions &,
-           bool &handled) {
-            for (quint16 i = 0; i < count; ++i)
-                bytes.appendUInt16(quint16(address - 400001 + 0x100 + i));
-            handled = true;
-        },
-        Qt::DirectConnection);
-    slave->moveToThread(&slaveThread);
-    quint16 port = 0;
-    QMetaObject::invokeMethod(
-        server,
-        [&] {
-            if (server->connectTransport(false))
-                port = server->serverPort();
-        },
-        Qt::BlockingQueuedConnection);
+    SlaveThread slave([](quint32 address, quint16 count, ModbusBytes &bytes) {
+        for (quint16 i = 0; i < count; ++i)
+            bytes.appendUInt16(quint16(address - 400001 + 0x100 + i));
+    });
+    const quint16 port = slave.port();
     QVERIFY(port != 0);
 
     Modbuser master;
@@ -758,11 +765,6 @@ void tst_ModbusTFtp::modbuserReadsRegisters()
 
     QVERIFY2(read, qPrintable(master.errorString()));
     QCOMPARE(spaced(bytes), QByteArray("01 0a 01 0b 01 0c"));
-
-    QMetaObject::invokeMethod(
-        slave, [slave] { delete slave; }, Qt::BlockingQueuedConnection);
-    slaveThread.quit();
-    slaveThread.wait();
 }
 
 QTEST_GUILESS_MAIN(tst_ModbusTFtp)
