@@ -502,7 +502,8 @@ void VLog::closeRepeatWindows(bool all)
             m_repeatOrder.pop_front();
             continue;
         }
-        if (!all && found->closesAt > now) {
+        // A flood of distinct messages closes the oldest windows early: the counts stay small.
+        if (!all && found->closesAt > now && m_repeats.size() <= MaxOpenRepeats) {
             if (!m_repeatTimer.isActive())
                 m_repeatTimer.start(int(found->closesAt - now));
             return;

@@ -152,6 +152,7 @@ private:
         qint64 closesAt; // on m_clock
         int count;
     };
+    static constexpr qsizetype MaxOpenRepeats = 256;
     int m_repeatWindow = DefaultRepeatWindow;
     QElapsedTimer m_clock;
     QHash<QString, Repeats> m_repeats;
