@@ -363,6 +363,30 @@ QList<Shot> documentsShots()
                                 "popup.viewer.renderer.rendered"));
          },
          Sizes::Both, Language::English, true},
+        // The log after a link lost for a few seconds, in the lines the program writes then
+        // (the picture's menu does not handle the application's messages: a test framework's
+        // handler is in front).
+        {"log-outage",
+         [](MenuDriver &menu) {
+             menu.evaluate(QStringLiteral(
+                 "(function () {"
+                 " var clock = \"12.12.2026  18:20:00\", none = \"--.--.----  --:--:--\";"
+                 " var lines = [[clock, \"TvnGeneration: 1\"],"
+                 " [none, \"Connection with the device lost: the link is down\"],"
+                 " [none, \"can't send bytes via disconnected transport  (Transporter; )\"],"
+                 " [none, \"Connection with the device back after 2.5 s\"],"
+                 " [\"12.12.2026  18:20:04\", \"TvnGeneration: 1\"],"
+                 " [\"12.12.2026  18:20:10\", \"can't send bytes via disconnected transport"
+                 "  (Transporter; ) (repeated 33 more times within 0.012 s, the last at"
+                 " 18:20:00.913)\"]];"
+                 " var prefix = contextLog.prefix; contextLog.repeatWindow = 0;"
+                 " for (var i = 0; i < lines.length; ++i) {"
+                 " contextLog.prefix = lines[i][0]; contextLog.append(lines[i][1]) }"
+                 " contextLog.prefix = prefix; contextLog.repeatWindow = 10000 })()"));
+             return showPopupScene(menu, QStringLiteral("screenManager.showLog()"),
+                                   QStringLiteral("popup.listView && popup.listView.count > 0"));
+         },
+         Sizes::Both, Language::English, true},
         {"viewer-html-guide",
          [](MenuDriver &menu) {
              return showPopupScene(
@@ -687,8 +711,7 @@ QList<Shot> russianConfigShots()
                        "<modbusitems version=\"1.0\">\n");
     };
     const auto showFiles = [putCutFile](MenuDriver &menu) {
-        return showTreeFrame(menu, QStringLiteral("exportImportFrame"),
-                             [&] { putCutFile(menu); });
+        return showTreeFrame(menu, QStringLiteral("exportImportFrame"), [&] { putCutFile(menu); });
     };
     QList<Shot> shots;
     shots.append({"ru-config-files", showFiles, Sizes::Both, Language::Russian, true});
@@ -708,28 +731,28 @@ QList<Shot> russianConfigShots()
                       return asked;
                   },
                   Sizes::Both, Language::Russian, true});
-    shots.append({"ru-config-load-refused",
-                  [showFiles](MenuDriver &menu) {
-                      if (!showFiles(menu))
-                          return false;
-                      menu.evaluate(QStringLiteral(
-                          "exportManager.showProgress(false); exportManager.importConfig("
-                          "menuContext.modbusConfigsDir + \"2026-12-09_08-00-00_3000000001.xml\")"));
-                      const bool refused = MenuDriver::waitFor(
-                          [&] {
-                              return !menu.evaluate(QStringLiteral("exportManager.errorDetail"))
-                                          .toString()
-                                          .isEmpty();
-                          },
-                          10000);
-                      stillPicture(menu, 500);
-                      return refused;
-                  },
-                  Sizes::Both, Language::Russian, true});
     shots.append(
-        {"ru-config-ending-lost", configEndingLost, Sizes::Both, Language::Russian, true});
-    shots.append({"ru-config-ending-restored", configEndingRestored, Sizes::Both,
-                  Language::Russian});
+        {"ru-config-load-refused",
+         [showFiles](MenuDriver &menu) {
+             if (!showFiles(menu))
+                 return false;
+             menu.evaluate(QStringLiteral(
+                 "exportManager.showProgress(false); exportManager.importConfig("
+                 "menuContext.modbusConfigsDir + \"2026-12-09_08-00-00_3000000001.xml\")"));
+             const bool refused = MenuDriver::waitFor(
+                 [&] {
+                     return !menu.evaluate(QStringLiteral("exportManager.errorDetail"))
+                                 .toString()
+                                 .isEmpty();
+                 },
+                 10000);
+             stillPicture(menu, 500);
+             return refused;
+         },
+         Sizes::Both, Language::Russian, true});
+    shots.append({"ru-config-ending-lost", configEndingLost, Sizes::Both, Language::Russian, true});
+    shots.append(
+        {"ru-config-ending-restored", configEndingRestored, Sizes::Both, Language::Russian});
     return shots;
 }
 
@@ -1543,8 +1566,8 @@ QList<Run> scenes()
          [](TavrinInstrument &instrument) { instrument.setMeasuring(true); }},
         // In Russian at both sizes, where long texts meet the page's icons.
         {"ru-measure",
-         bothSizes(inRussian(measureShots(),
-                             {"measure-flow", "measure-additional", "measure-signals"})),
+         bothSizes(
+             inRussian(measureShots(), {"measure-flow", "measure-additional", "measure-signals"})),
          [](TavrinInstrument &instrument) { instrument.setMeasuring(true); }},
         {"archive", archive},
         {"ru-tree", russianShots()},

@@ -1136,8 +1136,15 @@ void tst_MenuTree::documentOpenFails_data()
 {
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("viewer");
-    QTest::newRow("html") << QStringLiteral(".html") << QStringLiteral("webViewer");
-    QTest::newRow("pdf") << QStringLiteral(".pdf") << QStringLiteral("pdfViewer");
+    QTest::addColumn<QSize>("size");
+    for (const QSize &size : {QSize(800, 600), QSize(640, 480)}) {
+        const QByteArray at =
+            QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+        QTest::newRow("html, " + at)
+            << QStringLiteral(".html") << QStringLiteral("webViewer") << size;
+        QTest::newRow("pdf, " + at)
+            << QStringLiteral(".pdf") << QStringLiteral("pdfViewer") << size;
+    }
 }
 
 // A desktop without a program for the file type: the guide opens in the menu's own viewer, as
@@ -1146,7 +1153,8 @@ void tst_MenuTree::documentOpenFails()
 {
     QFETCH(QString, extension);
     QFETCH(QString, viewer);
-    MenuDriver menu;
+    QFETCH(QSize, size);
+    MenuDriver menu(size);
     auto context = std::make_unique<MenuTestContext>();
     context->openUrlAnswer = false;
     MenuTestContext *desktop = context.get();
