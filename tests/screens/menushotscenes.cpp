@@ -711,7 +711,8 @@ QList<Shot> russianConfigShots()
                        "<modbusitems version=\"1.0\">\n");
     };
     const auto showFiles = [putCutFile](MenuDriver &menu) {
-        return showTreeFrame(menu, QStringLiteral("exportImportFrame"), [&] { putCutFile(menu); });
+        return showTreeFrame(menu, QStringLiteral("exportImportFrame"),
+                             [&] { putCutFile(menu); });
     };
     QList<Shot> shots;
     shots.append({"ru-config-files", showFiles, Sizes::Both, Language::Russian, true});
@@ -731,28 +732,28 @@ QList<Shot> russianConfigShots()
                       return asked;
                   },
                   Sizes::Both, Language::Russian, true});
+    shots.append({"ru-config-load-refused",
+                  [showFiles](MenuDriver &menu) {
+                      if (!showFiles(menu))
+                          return false;
+                      menu.evaluate(QStringLiteral(
+                          "exportManager.showProgress(false); exportManager.importConfig("
+                          "menuContext.modbusConfigsDir + \"2026-12-09_08-00-00_3000000001.xml\")"));
+                      const bool refused = MenuDriver::waitFor(
+                          [&] {
+                              return !menu.evaluate(QStringLiteral("exportManager.errorDetail"))
+                                          .toString()
+                                          .isEmpty();
+                          },
+                          10000);
+                      stillPicture(menu, 500);
+                      return refused;
+                  },
+                  Sizes::Both, Language::Russian, true});
     shots.append(
-        {"ru-config-load-refused",
-         [showFiles](MenuDriver &menu) {
-             if (!showFiles(menu))
-                 return false;
-             menu.evaluate(QStringLiteral(
-                 "exportManager.showProgress(false); exportManager.importConfig("
-                 "menuContext.modbusConfigsDir + \"2026-12-09_08-00-00_3000000001.xml\")"));
-             const bool refused = MenuDriver::waitFor(
-                 [&] {
-                     return !menu.evaluate(QStringLiteral("exportManager.errorDetail"))
-                                 .toString()
-                                 .isEmpty();
-                 },
-                 10000);
-             stillPicture(menu, 500);
-             return refused;
-         },
-         Sizes::Both, Language::Russian, true});
-    shots.append({"ru-config-ending-lost", configEndingLost, Sizes::Both, Language::Russian, true});
-    shots.append(
-        {"ru-config-ending-restored", configEndingRestored, Sizes::Both, Language::Russian});
+        {"ru-config-ending-lost", configEndingLost, Sizes::Both, Language::Russian, true});
+    shots.append({"ru-config-ending-restored", configEndingRestored, Sizes::Both,
+                  Language::Russian});
     return shots;
 }
 
@@ -1566,8 +1567,8 @@ QList<Run> scenes()
          [](TavrinInstrument &instrument) { instrument.setMeasuring(true); }},
         // In Russian at both sizes, where long texts meet the page's icons.
         {"ru-measure",
-         bothSizes(
-             inRussian(measureShots(), {"measure-flow", "measure-additional", "measure-signals"})),
+         bothSizes(inRussian(measureShots(),
+                             {"measure-flow", "measure-additional", "measure-signals"})),
          [](TavrinInstrument &instrument) { instrument.setMeasuring(true); }},
         {"archive", archive},
         {"ru-tree", russianShots()},
