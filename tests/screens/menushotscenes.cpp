@@ -374,7 +374,7 @@ QList<Shot> documentsShots()
                  " var lines = [[clock, \"TvnGeneration: 1\"],"
                  " [none, \"Connection with the device lost: the link is down\"],"
                  " [none, \"can't send bytes via disconnected transport  (Transporter; )\"],"
-                 " [none, \"Connection with the device back after 2.5 s\"],"
+                 " [none, \"Connection with the device back, 3.1 s after the last answer\"],"
                  " [\"12.12.2026  18:20:04\", \"TvnGeneration: 1\"],"
                  " [\"12.12.2026  18:20:10\", \"can't send bytes via disconnected transport"
                  "  (Transporter; ) (repeated 33 more times within 0.012 s, the last at"

@@ -99,6 +99,7 @@ class tst_PortLoss : public QObject
 
 private slots:
     void instrumentBackBehindTheSameName();
+    void outageInTheLog_data();
     void outageInTheLog();
 };
 
@@ -154,29 +155,49 @@ void tst_PortLoss::instrumentBackBehindTheSameName()
 // A link down for a few seconds, as the service engineer reads it afterwards: one line when it
 // went, with the cause, one when the instrument answered again, the failed requests' texts
 // counted instead of repeated, and no line after it dated by the clock from before the loss.
+void tst_PortLoss::outageInTheLog_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<QString>("lostLine");
+    QTest::newRow("link down") << false << "Connection with the device lost: the link is down";
+    // An RS-485 line pulled out: the port stays open and no answer comes.
+    QTest::newRow("instrument silent")
+        << true << "Connection with the device lost: no answer for 1.5 s";
+}
+
 void tst_PortLoss::outageInTheLog()
 {
+    QFETCH(bool, silent);
+    QFETCH(QString, lostLine);
     auto driver = std::make_unique<MenuDriver>();
     MenuDriver &menu = *driver;
     LogBesideTheTest handlers(menu);
     auto end = qScopeGuard([&] { driver.reset(); });
     VLog *log = menu.context()->log();
     QVERIFY(log->handleAppMessages());
-    const int window = 4000; // shorter than the program's, so that the counts come soon
+    // Longer than the outage, shorter than the program's, so that the counts come soon.
+    const int window = 8000;
     log->setRepeatWindow(window);
     QVERIFY(startMenu(menu));
+    menu.object(QStringLiteral("topPanel"))->setProperty("readErrorInterval", 1500);
     QVERIFY(MenuDriver::waitFor([&] { return evalTrue(menu, "deviceModbus.clockKnown"); }, 5000));
     const QString format = QStringLiteral("dd.MM.yyyy  hh:mm:ss");
     const QDateTime before = QDateTime::fromString(menu.context()->deviceTime(), format);
     QVERIFY2(before.isValid(), qPrintable(menu.context()->deviceTime()));
     const int first = log->rowCount();
 
-    menu.instrument().disconnectLink();
+    if (silent)
+        menu.instrument().setDropAnswers(-1);
+    else
+        menu.instrument().disconnectLink();
     QVERIFY(MenuDriver::waitFor(
         [&] { return indexOf(logRows(*log, first), "Connection with the device lost") >= 0; },
         5000));
-    QTest::qWait(2500);
-    menu.instrument().connectLink();
+    QTest::qWait(2000);
+    if (silent)
+        menu.instrument().setDropAnswers(0);
+    else
+        menu.instrument().connectLink();
     QVERIFY(MenuDriver::waitFor(
         [&] { return indexOf(logRows(*log, first), "Connection with the device back") >= 0; },
         10000));
@@ -188,7 +209,7 @@ void tst_PortLoss::outageInTheLog()
 
     const QStringList rows = logRows(*log, first);
     const QString all = rows.join(QLatin1Char('\n'));
-    const int lost = indexOf(rows, "Connection with the device lost: the link is down");
+    const int lost = indexOf(rows, lostLine);
     QVERIFY2(lost >= 0, qPrintable(all));
     QCOMPARE(rows.filter("Connection with the device lost").size(), 1);
     QCOMPARE(rows.filter("Connection with the device back").size(), 1);

@@ -24,7 +24,7 @@ Rectangle {
     // and one at the first answer after it.
     property bool lossLogged: false
     property bool answeredOnce: false
-    property date lostAt
+    property date lastAnswerAt
     // The last error of the client or its link since the last answer: what the requests met.
     property string lastError: ""
     property string linkErrorAtAnswer: ""
@@ -60,7 +60,6 @@ Rectangle {
         if (!connectionError || lossLogged || !answeredOnce)
             return
         lossLogged = true
-        lostAt = new Date()
         console.warn("Connection with the device lost: " + lossCause())
     }
 
@@ -87,11 +86,13 @@ Rectangle {
         lastError = ""
         linkErrorAtAnswer = linkError()
         answeredOnce = true
+        var now = new Date()
         if (lossLogged) {
             lossLogged = false
-            console.warn("Connection with the device back after "
-                         + ((new Date() - lostAt) / 1000).toFixed(1) + " s")
+            console.warn("Connection with the device back, "
+                         + ((now - lastAnswerAt) / 1000).toFixed(1) + " s after the last answer")
         }
+        lastAnswerAt = now
     }
 
     DeviceTopPanel {
