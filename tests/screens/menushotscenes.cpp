@@ -363,6 +363,30 @@ QList<Shot> documentsShots()
                                 "popup.viewer.renderer.rendered"));
          },
          Sizes::Both, Language::English, true},
+        // The log after a link lost for a few seconds, in the lines the program writes then
+        // (the picture's menu does not handle the application's messages: a test framework's
+        // handler is in front).
+        {"log-outage",
+         [](MenuDriver &menu) {
+             menu.evaluate(QStringLiteral(
+                 "(function () {"
+                 " var clock = \"12.12.2026  18:20:00\", none = \"--.--.----  --:--:--\";"
+                 " var lines = [[clock, \"TvnGeneration: 1\"],"
+                 " [none, \"Connection with the device lost: the link is down\"],"
+                 " [none, \"can't send bytes via disconnected transport  (Transporter; )\"],"
+                 " [none, \"Connection with the device back, 3.1 s after the last answer\"],"
+                 " [\"12.12.2026  18:20:04\", \"TvnGeneration: 1\"],"
+                 " [\"12.12.2026  18:20:10\", \"can't send bytes via disconnected transport"
+                 "  (Transporter; ) (repeated 33 more times within 0.012 s, the last at"
+                 " 18:20:00.913)\"]];"
+                 " var prefix = contextLog.prefix; contextLog.repeatWindow = 0;"
+                 " for (var i = 0; i < lines.length; ++i) {"
+                 " contextLog.prefix = lines[i][0]; contextLog.append(lines[i][1]) }"
+                 " contextLog.prefix = prefix; contextLog.repeatWindow = 10000 })()"));
+             return showPopupScene(menu, QStringLiteral("screenManager.showLog()"),
+                                   QStringLiteral("popup.listView && popup.listView.count > 0"));
+         },
+         Sizes::Both, Language::English, true},
         {"viewer-html-guide",
          [](MenuDriver &menu) {
              return showPopupScene(
