@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -1144,6 +1145,24 @@ void tst_ModbusTcp::halfSentRequestsKeepNoNewPeerOut()
         newcomers.push_back(std::make_unique<RawPeer>());
         newcomers.back()->setReceiveTimeout(20000);
     }
+    // Started before the limit as well: under it the sanitizers' checks of a new type would
+    // find no descriptor to spare.
+    std::atomic<bool> go{false};
+    std::atomic<bool> done{false};
+    QStringList answers;
+    std::thread asking([&] {
+        while (!go)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < int(newcomers.size()); ++i) {
+            newcomers.at(i)->sendAll(readRequest(quint16(100 + i), 0));
+            answers << QString(spaced(newcomers.at(i)->receive(11)));
+        }
+        done = true;
+    });
+    const auto joinAsking = qScopeGuard([&] {
+        go = true;
+        asking.join();
+    });
 
     DescriptorLimit limit(8);
     QVERIFY(limit.isSet());
@@ -1158,14 +1177,8 @@ void tst_ModbusTcp::halfSentRequestsKeepNoNewPeerOut()
     // time, a few at a time.
     for (const auto &newcomer : newcomers)
         QVERIFY(newcomer->connectTo(bench.port()));
-    const QStringList answers = offThread([&] {
-        QStringList got;
-        for (int i = 0; i < int(newcomers.size()); ++i) {
-            newcomers.at(i)->sendAll(readRequest(quint16(100 + i), 0));
-            got << QString(spaced(newcomers.at(i)->receive(11)));
-        }
-        return got;
-    });
+    go = true;
+    QTRY_VERIFY_WITH_TIMEOUT(done, 90000);
     for (int i = 0; i < int(newcomers.size()); ++i)
         QCOMPARE(answers.at(i), QString(spaced(readReply(quint16(100 + i), 0x2a))));
 }
