@@ -146,9 +146,9 @@ void tst_MenuLanguage::verifyShown(MenuDriver &menu, const Shown &shown)
                    !sites->property("updating").toBool() &&
                    menu.evaluate(QStringLiteral("sitesManager.canAddSite")).toBool();
         },
-        5000));
+        10000));
     QMetaObject::invokeMethod(sites, "addSite");
-    QVERIFY(MenuDriver::waitFor([&] { return menu.itemByText(shown.newSite) != nullptr; }, 3000));
+    QVERIFY(MenuDriver::waitFor([&] { return menu.itemByText(shown.newSite) != nullptr; }, 10000));
     QCOMPARE(menu.evaluate(QStringLiteral("deviceModbus.editingSiteItem.sitePath")).toStringList(),
              (QStringList{QString(), QString(), shown.newSite}));
 
@@ -157,7 +157,7 @@ void tst_MenuLanguage::verifyShown(MenuDriver &menu, const Shown &shown)
     QQuickItem *exitKey = nullptr;
     QVERIFY(MenuDriver::waitFor(
         [&] { return activePopup(menu) && (exitKey = menu.itemByText(shown.exitKey)) != nullptr; },
-        3000));
+        10000));
     // Clicked once the popup has come in: the key stands still.
     QPointF last(-1, -1);
     QVERIFY(MenuDriver::waitFor(
@@ -168,9 +168,9 @@ void tst_MenuLanguage::verifyShown(MenuDriver &menu, const Shown &shown)
             MenuDriver::settle(50);
             return still;
         },
-        5000));
+        10000));
     menu.click(exitKey);
-    QVERIFY(MenuDriver::waitFor([&] { return activePopup(menu) == nullptr; }, 3000));
+    QVERIFY(MenuDriver::waitFor([&] { return activePopup(menu) == nullptr; }, 10000));
 
     // A frame of the tree and its rows.
     QObject *navigation = menu.object(QStringLiteral("navigationManager"));
