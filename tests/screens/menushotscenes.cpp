@@ -949,6 +949,18 @@ QList<Shot> sitesShots()
                   }});
     shots.append(
         {"sites-modifying", [=](MenuDriver &menu) { return sitesFrame(menu, true, {"Boiler"}); }});
+    // The edit frame reached, its answers in and the picture standing still.
+    const auto editFrameShown = [](MenuDriver &menu) {
+        const bool shown = MenuDriver::waitFor(
+            [&] {
+                return menu.evaluate("navigationManager.currentFrame.objectName").toString() ==
+                       QLatin1String("editSiteFrame");
+            },
+            10000);
+        answersIn(menu);
+        stillPicture(menu, 500);
+        return shown;
+    };
     shots.append(
         {"sites-edit-copy", [=](MenuDriver &menu) {
              if (!sitesFrame(menu, true, {"Boiler"}))
@@ -959,15 +971,7 @@ QList<Shot> sitesShots()
                                 " var r = f.siteList.itemAtIndex(i);"
                                 " if (r.rowInfo.name === 'B1') f.act(i, 1) } })"
                                 "(navigationManager.deviceFrames.frameWithSite)"));
-             const bool shown = MenuDriver::waitFor(
-                 [&] {
-                     return menu.evaluate("navigationManager.currentFrame.objectName").toString() ==
-                            QLatin1String("editSiteFrame");
-                 },
-                 10000);
-             answersIn(menu);
-             stillPicture(menu, 500);
-             return shown && frame;
+             return editFrameShown(menu) && frame;
          }});
     // A new site's name in the edit frame, in the menu's language.
     shots.append(
@@ -975,15 +979,7 @@ QList<Shot> sitesShots()
              if (!sitesFrame(menu, true, {}))
                  return false;
              QMetaObject::invokeMethod(menu.object(QStringLiteral("sitesFrame")), "addSite");
-             const bool shown = MenuDriver::waitFor(
-                 [&] {
-                     return menu.evaluate("navigationManager.currentFrame.objectName").toString() ==
-                            QLatin1String("editSiteFrame");
-                 },
-                 10000);
-             answersIn(menu);
-             stillPicture(menu, 500);
-             return shown;
+             return editFrameShown(menu);
          }});
     shots.append({"sites-updating", [=](MenuDriver &menu) {
                       if (!sitesFrame(menu, false, {}))
