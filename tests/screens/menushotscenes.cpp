@@ -973,6 +973,18 @@ QList<Shot> sitesShots()
                   }});
     shots.append(
         {"sites-modifying", [=](MenuDriver &menu) { return sitesFrame(menu, true, {"Boiler"}); }});
+    // The edit frame reached, its answers in and the picture standing still.
+    const auto editFrameShown = [](MenuDriver &menu) {
+        const bool shown = MenuDriver::waitFor(
+            [&] {
+                return menu.evaluate("navigationManager.currentFrame.objectName").toString() ==
+                       QLatin1String("editSiteFrame");
+            },
+            10000);
+        answersIn(menu);
+        stillPicture(menu, 500);
+        return shown;
+    };
     shots.append(
         {"sites-edit-copy", [=](MenuDriver &menu) {
              if (!sitesFrame(menu, true, {"Boiler"}))
@@ -983,15 +995,15 @@ QList<Shot> sitesShots()
                                 " var r = f.siteList.itemAtIndex(i);"
                                 " if (r.rowInfo.name === 'B1') f.act(i, 1) } })"
                                 "(navigationManager.deviceFrames.frameWithSite)"));
-             const bool shown = MenuDriver::waitFor(
-                 [&] {
-                     return menu.evaluate("navigationManager.currentFrame.objectName").toString() ==
-                            QLatin1String("editSiteFrame");
-                 },
-                 10000);
-             answersIn(menu);
-             stillPicture(menu, 500);
-             return shown && frame;
+             return editFrameShown(menu) && frame;
+         }});
+    // A new site's name in the edit frame, in the menu's language.
+    shots.append(
+        {"sites-add", [=](MenuDriver &menu) {
+             if (!sitesFrame(menu, true, {}))
+                 return false;
+             QMetaObject::invokeMethod(menu.object(QStringLiteral("sitesFrame")), "addSite");
+             return editFrameShown(menu);
          }});
     shots.append({"sites-updating", [=](MenuDriver &menu) {
                       if (!sitesFrame(menu, false, {}))
@@ -1572,8 +1584,16 @@ QList<Run> scenes()
          [](TavrinInstrument &instrument) { instrument.setMeasuring(true); }},
         {"archive", archive},
         {"ru-tree", russianShots()},
-        {"ru-sites", inRussian(sites, {"sites-selection", "sites-modifying", "sites-tree-dialog"}),
+        {"ru-sites",
+         [&] {
+             QList<Shot> shots = inRussian(
+                 sites, {"sites-selection", "sites-modifying", "sites-tree-dialog", "sites-add"});
+             shots.last().sizes = Sizes::Both;
+             return shots;
+         }(),
          putShotSites},
+        // Where a text of the keys is translated, at both sizes.
+        {"ru-calculator", bothSizes(inRussian(documentsShots(), {"calculator-memory-history"}))},
         {"ru-archive",
          inRussian(archive, {"archive-page-flow", "archive-page-heat", "archive-charts-counting",
                              "archive-charts-reading", "archive-charts-chart",
