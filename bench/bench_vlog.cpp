@@ -30,6 +30,8 @@ double fileAppendsPerSecond(const QString &folder, int run)
     VLog log;
     log.setDebugForward(false);
     log.setMaxLogSize(1000);
+    // Every append a line of its own, as a stream of distinct messages writes them.
+    log.setRepeatWindow(0);
     log.setFileName(folder + QStringLiteral("/log%1/log.txt").arg(run));
     log.setLogToFile(true);
     const QString text = QStringLiteral("flow rate 12.345 m3/h, register 4097 read");
@@ -47,6 +49,7 @@ void trimmedAppends(double *firstUs, double *lastUs)
     VLog log;
     log.setDebugForward(false);
     log.setMaxLogSize(1000000);
+    log.setRepeatWindow(0);
     const QString text = QStringLiteral("pressure 1.25 MPa");
     QElapsedTimer timer;
     timer.start();

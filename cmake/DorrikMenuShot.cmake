@@ -33,7 +33,7 @@ function(dorrik_add_menu_shot)
     set(shards
         tree ${both} "tree-*"
         ru_tree 640x480 "ru-tree-*"
-        ru_screens 640x480 "ru-question-*|ru-editor-*|ru-keypad-*|ru-sites-*|ru-archive-*"
+        ru_screens ${both} "ru-question-*|ru-editor-*|ru-keypad-*|ru-sites-*|ru-archive-*"
         calibration ${both} "calib-*"
         archive ${both} "archive-*"
         measure ${both} "measure-*|schedule-*"

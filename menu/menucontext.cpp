@@ -990,12 +990,13 @@ QString MenuContext::executeOpenFileDialog(const QString &caption, const QString
     return name;
 }
 
-bool MenuContext::openUrl(const QString &path)
+bool MenuContext::openUrl(const QString &path, bool report)
 {
     if (openDesktopUrl(QUrl::fromLocalFile(path)))
         return true;
     qWarning().noquote() << "openUrl: no program opened" << path;
-    emit openUrlFailed(path);
+    if (report)
+        emit openUrlFailed(path);
     return false;
 }
 

@@ -393,9 +393,10 @@ public slots:
                                   const QString &defaultSuffix = QString());
     QString executeOpenFileDialog(const QString &caption, const QString &dir,
                                   const QString &filter);
-    // Hands the file or folder to the desktop's own program; a failure is logged and reported
-    // by openUrlFailed, so that the operator sees it whichever screen asked.
-    bool openUrl(const QString &path);
+    // Hands the file or folder to the desktop's own program; a failure is logged and, with
+    // `report`, told by openUrlFailed, so that the operator sees it whichever screen asked (a
+    // screen that has its own way to show the file passes false).
+    bool openUrl(const QString &path, bool report = true);
     void openFileExplorer(const QString &dir, const QString &file);
     void screenshotToFile(const QString &file = QString(),
                           const QString &format = QStringLiteral("PNG"));

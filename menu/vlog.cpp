@@ -66,10 +66,25 @@ public:
 VLog::VLog(QObject *parent) : QAbstractTableModel(parent)
 {
     qtDefaultHandler();
+    m_clock.start();
+    m_repeatTimer.setSingleShot(true);
+    connect(&m_repeatTimer, &QTimer::timeout, this, [this] {
+        if (appending)
+            return;
+        appending = true;
+        closeRepeatWindows(false);
+        appending = false;
+    });
 }
 
 VLog::~VLog()
 {
+    // The counts still open are part of the record.
+    if (!appending) {
+        appending = true;
+        closeRepeatWindows(true);
+        appending = false;
+    }
     setHandleAppMessages(false);
 }
 
@@ -193,6 +208,15 @@ QString VLog::prefix() const
 {
     QMutexLocker lock(&m_mutex);
     return m_prefix;
+}
+
+void VLog::setRepeatWindow(int ms)
+{
+    if (m_repeatWindow == ms)
+        return;
+    // A new window applies to messages first seen from now on.
+    m_repeatWindow = ms;
+    emit repeatWindowChanged(ms);
 }
 
 void VLog::attach(QProcess *process)
@@ -423,12 +447,19 @@ void VLog::appendRecord(const QString &text, MessageType type, const QDateTime &
     if (appending)
         return;
     appending = true;
+    // A fatal message may end the process: nothing counted may wait behind it.
+    closeRepeatWindows(type == Fatal);
+    if (type == Fatal || !foldRepeat(text, type, time))
+        addRecord(lineText(text), type, time, !(viaHandler && handlingLog.load() == this));
+    appending = false;
+}
 
+void VLog::addRecord(const QString &line, MessageType type, const QDateTime &time, bool forward)
+{
     const int row = int(m_records.size());
     beginInsertRows(QModelIndex(), row, row);
-    const QString line = lineText(text);
     // A message that came through our own handler would come back to it.
-    if (debugForward() && !(viaHandler && handlingLog.load() == this))
+    if (forward && debugForward())
         qWarning() << line.trimmed();
     m_records.emplace_back(line, time, VLogRecord::MessageType(type));
     endInsertRows();
@@ -441,7 +472,57 @@ void VLog::appendRecord(const QString &text, MessageType type, const QDateTime &
         m_records.erase(m_records.begin(), m_records.begin() + excess);
         endRemoveRows();
     }
-    appending = false;
+}
+
+bool VLog::foldRepeat(const QString &text, MessageType type, const QDateTime &time)
+{
+    if (m_repeatWindow <= 0)
+        return false;
+    // The prefix (the instrument's clock) changes by itself: the message is what repeats.
+    const QString key = QString::number(int(type)) + QLatin1Char(' ') + text;
+    const auto found = m_repeats.find(key);
+    if (found != m_repeats.end()) {
+        ++found->count;
+        found->last = time;
+        return true;
+    }
+    m_repeats.insert(key, Repeats{text, type, time, time, m_clock.elapsed() + m_repeatWindow, 0});
+    m_repeatOrder.push_back(key);
+    if (!m_repeatTimer.isActive())
+        m_repeatTimer.start(m_repeatWindow);
+    return false;
+}
+
+void VLog::closeRepeatWindows(bool all)
+{
+    const qint64 now = m_clock.elapsed();
+    while (!m_repeatOrder.empty()) {
+        const auto found = m_repeats.find(m_repeatOrder.front());
+        if (found == m_repeats.end()) {
+            m_repeatOrder.pop_front();
+            continue;
+        }
+        // A flood of distinct messages closes the oldest windows early: the counts stay small.
+        if (!all && found->closesAt > now && m_repeats.size() <= MaxOpenRepeats) {
+            if (!m_repeatTimer.isActive())
+                m_repeatTimer.start(int(found->closesAt - now));
+            return;
+        }
+        const Repeats repeats = *found;
+        m_repeats.erase(found);
+        m_repeatOrder.pop_front();
+        if (repeats.count == 0)
+            continue;
+        const QString summary =
+            QStringLiteral("%1 (repeated %2 more %3 within %4 s, the last at %5)")
+                .arg(repeats.text.trimmed())
+                .arg(repeats.count)
+                .arg(repeats.count == 1 ? QLatin1String("time") : QLatin1String("times"))
+                .arg(double(repeats.first.msecsTo(repeats.last)) / 1000.0, 0, 'f', 3)
+                .arg(repeats.last.toString(QStringLiteral("hh:mm:ss.zzz")));
+        addRecord(lineText(summary), repeats.type, stampNow(), true);
+    }
+    m_repeatTimer.stop();
 }
 
 QString VLog::lineText(const QString &text) const

@@ -5,8 +5,11 @@
 
 #include <QAbstractTableModel>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QTimer>
 
 #include <deque>
 
@@ -16,6 +19,9 @@ class QProcess;
 // a writer of time-stamped lines to a size-limited file and a sink for child processes' output.
 // The model and the file are touched in the log's own thread only (appends made elsewhere are
 // posted there), except for a fatal message, which is written at once before the abort.
+// A message that comes again within repeatWindow of its first line is counted, not written: one
+// line when the window closes says how often and over what span (a lost link makes every
+// waiting request fail with the same text at once).
 class VLog : public QAbstractTableModel
 {
     Q_OBJECT
@@ -33,6 +39,7 @@ class VLog : public QAbstractTableModel
     Q_PROPERTY(
         QDateTime currentTime READ currentTime WRITE setCurrentTime NOTIFY currentTimeChanged)
     Q_PROPERTY(QString prefix READ prefix WRITE setPrefix NOTIFY prefixChanged)
+    Q_PROPERTY(int repeatWindow READ repeatWindow WRITE setRepeatWindow NOTIFY repeatWindowChanged)
 public:
     enum MessageType {
         Plain = VLogRecord::Plain,
@@ -47,6 +54,8 @@ public:
 
     // The row's type; the number is the one the log screen was written against.
     static constexpr int StatusRole = 32;
+    // Milliseconds from a message's first line within which the same message is only counted.
+    static constexpr int DefaultRepeatWindow = 10000;
 
     explicit VLog(QObject *parent = nullptr);
     ~VLog() override;
@@ -71,6 +80,9 @@ public:
     int previousFiles() const;
     QDateTime currentTime() const;
     QString prefix() const;
+    // 0 or less: every message gets its own line.
+    int repeatWindow() const { return m_repeatWindow; }
+    void setRepeatWindow(int ms);
 
     void attach(QProcess *process);
     void detach(QProcess *process);
@@ -102,6 +114,7 @@ signals:
     void previousFilesChanged(int count);
     void currentTimeChanged(const QDateTime &time);
     void prefixChanged(const QString &prefix);
+    void repeatWindowChanged(int ms);
 
 protected:
     void customEvent(QEvent *event) override;
@@ -112,6 +125,12 @@ private:
     void post(const QString &text, MessageType type, const QDateTime &time, bool viaHandler);
     void appendRecord(const QString &text, MessageType type, const QDateTime &time,
                       bool viaHandler);
+    void addRecord(const QString &line, MessageType type, const QDateTime &time, bool forward);
+    // True when the message only counts as a repeat of a line still within its window.
+    bool foldRepeat(const QString &text, MessageType type, const QDateTime &time);
+    // Writes the count line of every repeated message whose window has closed (all of them
+    // with `all`) and arms the timer for the next window to close.
+    void closeRepeatWindows(bool all);
     QString lineText(const QString &text) const;
     void writeLine(const QString &line, MessageType type, const QDateTime &time);
     QDateTime stampNow() const;
@@ -122,6 +141,23 @@ private:
     bool m_handleAppMessages = false;
     MessageTypes m_messageTypes = MessageTypes(7);
     qint64 m_maxLogSize = 0;
+
+    // A message with its first line's time and the repeats counted since; the log's thread only.
+    struct Repeats
+    {
+        QString text;
+        MessageType type;
+        QDateTime first;
+        QDateTime last;
+        qint64 closesAt; // on m_clock
+        int count;
+    };
+    static constexpr qsizetype MaxOpenRepeats = 256;
+    int m_repeatWindow = DefaultRepeatWindow;
+    QElapsedTimer m_clock;
+    QHash<QString, Repeats> m_repeats;
+    std::deque<QString> m_repeatOrder; // keys by first line, oldest first
+    QTimer m_repeatTimer;
 
     // Read by any thread that logs (time stamps, the fatal path); written in the log's thread.
     mutable QMutex m_mutex;

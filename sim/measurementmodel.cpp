@@ -21,6 +21,19 @@ double wave(double t, double period, double phase = 0)
     return qSin(2 * M_PI * t / period + phase);
 }
 
+// Noise in [-1, 1] that takes a new value `rate` times a second: a hash of the time slot, so that
+// the same instant always reads the same.
+double noise(double t, double rate, quint32 salt)
+{
+    quint32 x = quint32(qint64(qFloor(t * rate))) ^ (salt * 0x9E3779B9u);
+    x ^= x >> 16;
+    x *= 0x7FEB352Du;
+    x ^= x >> 15;
+    x *= 0x846CA68Bu;
+    x ^= x >> 16;
+    return x / double(0xFFFFFFFFu) * 2.0 - 1.0;
+}
+
 } // namespace
 
 double flowRate(int site, double t)
@@ -99,6 +112,39 @@ double flightTime(double t)
 double dtMeasured(int site, double t)
 {
     return 0.08 * flowVelocity(site, t);
+}
+
+int measurementsPerSecond(double t)
+{
+    return 24 + qRound(noise(t, 1, 1));
+}
+
+int automaticGain(double t)
+{
+    // A weaker echo asks for more gain.
+    return 32 - qRound(3 * wave(t, 20));
+}
+
+int signalStrength(double t)
+{
+    return qRound(1700 + 150 * wave(t, 20) + 20 * noise(t, 1, 2));
+}
+
+double averageDt0(double t)
+{
+    return MeanDt0 + 0.0002 * wave(t, 37) + 0.0002 * noise(t, 4, 3);
+}
+
+double waterViscosity(double celsius)
+{
+    // Reference values every 10 °C from 0 to 100 °C, interpolated on the logarithm (viscosity
+    // falls nearly exponentially with temperature); outside that range water is not water.
+    static constexpr double table[] = {1.787, 1.307, 1.004, 0.801, 0.658, 0.553,
+                                       0.475, 0.413, 0.365, 0.326, 0.294};
+    const double x = qBound(0.0, celsius, 100.0) / 10.0;
+    const int i = qMin(int(x), 9);
+    const double f = x - i;
+    return qExp((1 - f) * qLn(table[i]) + f * qLn(table[i + 1]));
 }
 
 } // namespace MeasurementModel

@@ -30,6 +30,20 @@ double soundSpeed(double t);           // km/s, water
 double flightTime(double t);           // µs
 double dtMeasured(int site, double t); // µs
 
+// The receiver while it measures: the rate of single measurements, the automatic gain (within
+// the manual gain's 0-57) and the strength of the echo, the peak of the captured pulse in ADC
+// counts, so that the signal dialog and the live block agree.
+int measurementsPerSecond(double t);
+int automaticGain(double t);
+int signalStrength(double t);
+// The running average of dt at zero flow (µs) that the zero offset calibration takes: noise of a
+// few measurements around the instrument's offset.
+constexpr double MeanDt0 = 0.0062;
+double averageDt0(double t);
+
+// Kinematic viscosity of water (cSt) at a temperature (°C).
+double waterViscosity(double celsius);
+
 } // namespace MeasurementModel
 
 #endif

@@ -46,12 +46,26 @@ constexpr quint32 OnFlowStatus = 300770;
 constexpr quint32 ScheduleCommand = 403560;
 constexpr quint32 ScheduleState = 300753;
 constexpr quint32 ResetSchedule = 403691;
-constexpr quint32 PeriodicStart = 403562;    // periodic schedule: start, wall clock label
-constexpr quint32 PeriodicPeriod = 403564;   // seconds
-constexpr quint32 PeriodicDuration = 403566; // seconds
-constexpr quint32 PeriodicEnd = 403568;      // start + duration
-constexpr quint32 ZeroFlowOffset = 400202;   // site setting
-constexpr quint32 AdditionalDelay = 400204;  // site setting
+constexpr quint32 PeriodicStart = 403562;        // periodic schedule: start, wall clock label
+constexpr quint32 PeriodicPeriod = 403564;       // seconds
+constexpr quint32 PeriodicDuration = 403566;     // seconds
+constexpr quint32 PeriodicEnd = 403568;          // start + duration
+constexpr quint32 ZeroFlowOffset = 400202;       // site setting
+constexpr quint32 AdditionalDelay = 400204;      // site setting
+constexpr quint32 AutomaticGainControl = 400130; // site setting, 1: on
+constexpr quint32 ManualGain = 400131;           // site setting
+constexpr quint32 PipeCircumference = 400176;    // site setting, mm
+constexpr quint32 OutsideDiameter = 400178;      // site setting, mm
+constexpr quint32 PlaneDiameter = 400180;        // site setting, mm
+constexpr quint32 FluidViscosity = 400190;       // site setting, cSt
+constexpr quint32 FluidType = 400224;            // site setting, 0: water
+constexpr quint32 FluidTemperature = 400225;     // site setting, °C
+constexpr quint32 EraseMemoryCard = 400010;
+constexpr quint32 CardStatus = 300754;
+constexpr quint32 CardCapacity = 300755;
+constexpr quint32 CardOccupied = 300757;
+// Records the memory card holds; every time archive record takes one.
+constexpr quint32 CardRecords = 2000000;
 constexpr quint32 FlowHistory = 300533;
 constexpr quint32 HeatHistory = 301195;
 constexpr quint32 PressureHistory = 301317;
@@ -61,15 +75,14 @@ constexpr int ArchiveSiteOffset = 0x100;
 
 // What the instrument reports while it measures; the calibrations take these.
 constexpr float MeasuredAdditionalDelay = 1.25f; // µs
-constexpr float MeasuredAverageDt0 = 0.0062f;    // µs
 constexpr float StageDt1 = 0.0312f;              // µs
 constexpr float StageDt2 = -0.0188f;             // µs
 
 // One-shot command registers: the instrument carries the command out and clears the register.
 // Initialise, erase memory card, reset of the measurement history once per connection type,
 // discrete output coefficients, schedule reset.
-const QList<quint32> CommandRegisters = {400008, 400010, 400121, 400122,
-                                         400123, 403253, 403254, ResetSchedule};
+const QList<quint32> CommandRegisters = {400008, EraseMemoryCard, 400121, 400122,
+                                         400123, 403253,          403254, ResetSchedule};
 
 const int LoggingIntervals[] = {1, 2, 5, 6, 10, 30, 60, 300, 360};
 
@@ -167,18 +180,42 @@ TavrinInstrument::TavrinInstrument(QObject *parent) : SimulatedInstrument(parent
 
 ModbusBytes TavrinInstrument::defaultSiteSettings()
 {
+    // A steel pipe of 108 x 4 mm with water at 20 °C; every value within its row's range in the
+    // menu, the derived ones (circumference, plane diameter, viscosity) as the instrument derives
+    // them.
+    constexpr float diameter = 108.0f;
+    constexpr float temperature = 20.0f;
     ModbusBytes bytes = ModbusBytes::fromRegsCount(SiteSettingsCount);
-    putRegister(bytes, 400129, 3);  // probe voltage
-    putRegister(bytes, 400130, 1);  // automatic gain control
+    putRegister(bytes, 400129, 1); // probe voltage: high
+    putRegister(bytes, AutomaticGainControl, 1);
+    putRegister(bytes, ManualGain, 30);
     putFloat(bytes, 400132, 20.0f); // signal search zone
     putFloat(bytes, 400134, 200.0f);
+    putRegister(bytes, 400136, 5);                     // median averaging
+    putRegister(bytes, 400137, 10);                    // arithmetic averaging
+    for (const quint32 sensors : {400141u, 400147u}) { // LF and HF transducers
+        putFloat(bytes, sensors, 2.7f);                // phase velocity
+        putFloat(bytes, sensors + 2, 20.0f);           // transducer temperature
+        putRegister(bytes, sensors + 4, 3);            // pulses
+    }
+    putRegister(bytes, 400153, 500); // signal detection threshold
     putRegister(bytes, 400163, 1);   // transducer mounting: Z-mount
+    putRegister(bytes, 400166, 1);   // flow sign: +
+    putRegister(bytes, 400167, 10);  // inertia time, s
     putFloat(bytes, 400168, 3.23f);  // pipe sound speed, steel
     putFloat(bytes, 400170, 4.0f);   // wall thickness
-    putFloat(bytes, 400178, 108.0f); // outside diameter
-    putFloat(bytes, 400186, 50.0f);  // transducer spacing
+    putFloat(bytes, PipeCircumference, float(M_PI * diameter));
+    putFloat(bytes, OutsideDiameter, diameter);
+    putFloat(bytes, PlaneDiameter, diameter);
+    putFloat(bytes, 400186, 50.0f); // transducer spacing
+    putFloat(bytes, 400188, 0.05f); // pipe roughness
+    putFloat(bytes, FluidViscosity, float(M::waterViscosity(temperature)));
+    putFloat(bytes, 400196, 1.0f);   // maximum flow acceleration, m/s²
+    putFloat(bytes, 400198, 10.0f);  // maximum flow velocity, m/s
     putFloat(bytes, 400206, 1.48f);  // fluid sound speed, water
-    putFloat(bytes, 400225, 20.0f);  // fluid temperature
+    putFloat(bytes, 400208, 1.0f);   // K1
+    putFloat(bytes, 400222, 100.0f); // upper set point
+    putFloat(bytes, FluidTemperature, temperature);
     return bytes;
 }
 
@@ -665,9 +702,14 @@ void TavrinInstrument::written(const InstrumentRequest &request)
                 setHolding(capture, 0);
         }
     }
+    deriveSiteSettings(request);
+    if (touches(request, EraseMemoryCard) && holding(EraseMemoryCard) != 0) {
+        for (int slot = 0; slot < m_siteLogs.size(); ++slot)
+            eraseArchive(slot);
+    }
     for (const auto &[command, status, setting, measured] :
          {std::make_tuple(AdjustDelay, DelayStatus, AdditionalDelay, MeasuredAdditionalDelay),
-          std::make_tuple(ZeroOffset, ZeroOffsetStatus, ZeroFlowOffset, MeasuredAverageDt0)}) {
+          std::make_tuple(ZeroOffset, ZeroOffsetStatus, ZeroFlowOffset, averageDt0())}) {
         if (!touches(request, command))
             continue;
         const quint16 value = holding(command);
@@ -748,7 +790,7 @@ void TavrinInstrument::finishCapture(quint32 command)
     const int centre = 1000 + m_captureCount % 7;
     // The backward echo comes later by the time difference (50 ns a sample).
     const int shift = qRound(M::dtMeasured(m_currentSite, t) / 0.05);
-    const double amplitude = 1700.0 + 150.0 * qSin(m_captureCount / 3.0);
+    const double amplitude = M::signalStrength(t);
     const quint32 start = quint32(qRound(M::flightTime(t) / 0.05)) - 1000u;
     inputRegisters().setRegisters(CaptureForward,
                                   echoPulse(centre, amplitude, quint32(m_captureCount)));
@@ -775,6 +817,37 @@ void TavrinInstrument::finishStage()
         inputRegisters().setRegisters(OnFlowDt2, ModbusBytes::fromFloat(StageDt2));
         inputRegisters().setRegisters(OnFlowDt0, ModbusBytes::fromFloat((m_dt1 + StageDt2) / 2.0f));
     }
+}
+
+float TavrinInstrument::averageDt0() const
+{
+    // Stopped, it shows the average of its last measurements.
+    const double t = clock();
+    const Span &span = spanAt(qint64(t));
+    return float(M::averageDt0(span.measuring ? t : double(span.from)));
+}
+
+void TavrinInstrument::deriveSiteSettings(const InstrumentRequest &request)
+{
+    // What the instrument derives from what was written, unless the request wrote it as well (a
+    // configuration load writes every setting as the file holds it).
+    const auto writtenFloat = [&](quint32 address) { return registers(address, 2).toFloat(0); };
+    const auto derive = [&](quint32 address, double value) {
+        if (!touches(request, address, 2))
+            holdingRegisters().setRegisters(address, ModbusBytes::fromFloat(float(value)));
+    };
+    if (touches(request, OutsideDiameter, 2) && !touches(request, PipeCircumference, 2)) {
+        const double diameter = writtenFloat(OutsideDiameter);
+        derive(PipeCircumference, M_PI * diameter);
+        derive(PlaneDiameter, diameter);
+    } else if (touches(request, PipeCircumference, 2)) {
+        const double diameter = writtenFloat(PipeCircumference) / M_PI;
+        derive(OutsideDiameter, diameter);
+        derive(PlaneDiameter, diameter);
+    }
+    const bool water = holding(FluidType) == 0;
+    if (water && (touches(request, FluidType) || touches(request, FluidTemperature, 2)))
+        derive(FluidViscosity, M::waterViscosity(writtenFloat(FluidTemperature)));
 }
 
 void TavrinInstrument::buildArchives()
@@ -939,7 +1012,22 @@ void TavrinInstrument::updateLiveValues()
     inputRegisters().setRegisters(
         300725, ModbusBytes::fromFloat(float(m_soundSpeed > 0 ? m_soundSpeed : M::soundSpeed(t))));
     inputRegisters().setRegisters(300735, ModbusBytes::fromFloat(MeasuredAdditionalDelay));
-    inputRegisters().setRegisters(300739, ModbusBytes::fromFloat(MeasuredAverageDt0));
+    inputRegisters().setRegisters(300739, ModbusBytes::fromFloat(averageDt0()));
+    // A stopped instrument sends no pulses: no measurements, no echo, no gain.
+    const bool agc = holding(AutomaticGainControl) != 0;
+    setInput(300706, quint16(flowing * (agc ? M::automaticGain(t) : holding(ManualGain))));
+    inputRegisters().setRegisters(300709,
+                                  ModbusBytes::fromUInt32(quint32(flowing * M::signalStrength(t))));
+    setInput(300711, quint16(flowing * M::measurementsPerSecond(t)));
+    // The card holds the time archives; without a card it shows neither capacity nor records.
+    const bool card = registers(CardStatus, 1).toUInt16(0) != 0;
+    quint32 occupied = 0;
+    for (int slot = 0; slot < m_siteLogs.size(); ++slot)
+        occupied +=
+            quint32(archives().recordCount(archiveIndex(slot, m_generation), DorrikBus::TimeArch));
+    inputRegisters().setRegisters(CardCapacity, ModbusBytes::fromUInt32(card ? CardRecords : 0));
+    inputRegisters().setRegisters(CardOccupied,
+                                  ModbusBytes::fromUInt32(card ? qMin(occupied, CardRecords) : 0));
     inputRegisters().setRegisters(300760, ModbusBytes::fromFloat(float(dt)));
     const double volume = volumeAt(qint64(t));
     inputRegisters().setRegisters(300712, ModbusBytes::fromDoubleStruct(volume));

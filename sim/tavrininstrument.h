@@ -53,9 +53,22 @@
 //   hours from the next midnight, and its end (403568) follows every write of its start or
 //   duration;
 //
-// Defaults: generation 1, no heat channel, Z-mount transducers, 20 site slots with "Site 1" in slot
-// 0 of the sites table (file 0x80), a report text, memory card state 2, power state 4, unit 1,
-// logging interval 6 min, one day of archive history, not measuring.
+// - site settings: a write of the outside diameter sets the circumference (pi times it) and the
+//   plane diameter, a write of the circumference sets both diameters, and with water (400224 0)
+//   a write of the fluid's temperature or type sets its viscosity (400190), each unless the
+//   same request wrote it;
+// - while measuring, the live block shows the measurement rate, the gain (the manual one with
+//   the automatic control off) and the signal strength (the peak of the captured echo), 0 while
+//   stopped; the average dt0 moves around the zero offset it measures, and stands while stopped;
+//   the zero offset calibration's set takes its value of that moment;
+// - the memory card holds every time archive record: its capacity is 2,000,000 records, the
+//   occupied count is the records of all sites' time archives, and 1 at 400010 erases them all;
+//   without a card (state 0) both read 0;
+//
+// Defaults: generation 1, no heat channel, a steel pipe of 108 x 4 mm with Z-mount transducers
+// and water at 20 °C (every setting within its menu row's range), 20 site slots with "Site 1" in
+// slot 0 of the sites table (file 0x80), a report text, memory card state 2, power state 4, unit
+// 1, logging interval 6 min, one day of archive history, not measuring.
 //
 // The setters below act as another client would (another menu, a service tool): they change
 // the registers and the table without a request, so nothing of them is in the log. Changing the
@@ -201,6 +214,10 @@ private:
     ModbusBytes historySample(quint32 address, qint64 second) const;
     void finishCapture(quint32 command);
     void finishStage();
+    float averageDt0() const;
+    // Settings the instrument computes from others: the pipe's circumference, outside and plane
+    // diameters from one another, water's viscosity from its temperature.
+    void deriveSiteSettings(const InstrumentRequest &request);
     bool measuring() const;
     int loggingInterval() const;
 

@@ -8,6 +8,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -110,13 +111,22 @@ bool wouldBlock(int error)
     return error == EAGAIN || error == EWOULDBLOCK;
 }
 
+// Bytes in the system's send queue of a connection, not yet taken by the peer; -1 when unknown.
+int sendQueueSize(qintptr descriptor)
+{
+    int queued = 0;
+    return ::ioctl(int(descriptor), SIOCOUTQ, &queued) == 0 ? queued : -1;
+}
+
 } // namespace
 
 ModbusTcpServer::ModbusTcpServer(QObject *parent) : ModbusTcpServer(502, parent) {}
 
 ModbusTcpServer::ModbusTcpServer(int port, QObject *parent)
-    : ModbusTransport(DorrikBus::ServerBus, parent), m_port(port)
+    : ModbusTransport(DorrikBus::ServerBus, parent), m_port(port), m_partialTimer(new QTimer(this))
 {
+    m_partialTimer->setSingleShot(true);
+    connect(m_partialTimer, &QTimer::timeout, this, &ModbusTcpServer::closeLatePartials);
     connect(&m_listener, &QTcpServer::newConnection, this, &ModbusTcpServer::onNewConnection);
     connect(&m_listener, &TcpDescriptorListener::acceptPaused, this, [this](const QString &reason) {
         setErrorString(tr("can't accept tcp connection: %1").arg(reason), nullptr);
@@ -437,6 +447,8 @@ ModbusTcpServer::Received ModbusTcpServer::answerPending(const ModbusTcpTarget *
         }
         if (cut == Cut::Incomplete)
             return Received::Data;
+        // The next request has its own time from its first bytes.
+        peer.partialSince = -1;
         m_lastReceived = frame;
         answerFrame(target, frame);
     }
@@ -488,6 +500,7 @@ bool ModbusTcpServer::queueOutput(const ModbusTcpTarget *target, const ModbusByt
     const qsizetype sent = count > 0 ? qsizetype(count) : 0;
     peer.output.append(bytes.constData() + sent, bytes.size() - sent);
     peer.outputMovedAt = m_clock.elapsed();
+    peer.sendQueue = sendQueueSize(peer.descriptor);
     if (!peer.writeNotifier) {
         peer.writeNotifier = new QSocketNotifier(peer.descriptor, QSocketNotifier::Write, this);
         connect(peer.writeNotifier, &QSocketNotifier::activated, this,
@@ -552,6 +565,13 @@ void ModbusTcpServer::onOutputStall(quint64 id)
     Peer &peer = m_peers[index];
     if (peer.output.isEmpty())
         return;
+    // A send queue far larger than the peer's window drains for many seconds while the peer
+    // reads steadily, and all that time the system takes nothing of our output.
+    const int queued = sendQueueSize(peer.descriptor);
+    if (queued != peer.sendQueue) {
+        peer.sendQueue = queued;
+        peer.outputMovedAt = m_clock.elapsed();
+    }
     const qint64 still = m_clock.elapsed() - peer.outputMovedAt;
     if (still < m_outputStallWait) {
         peer.stallTimer->start(int(m_outputStallWait - still));
@@ -563,6 +583,29 @@ void ModbusTcpServer::onOutputStall(quint64 id)
     setErrorString(
         tr("error while waiting for send bytes: %1").arg(QTcpSocketInvokable::timedOutText()),
         nullptr);
+}
+
+// Closes the peers whose unfinished request has stood for partialRequestWait(); a peer that is
+// being answered or not read meanwhile is not late.
+void ModbusTcpServer::closeLatePartials()
+{
+    const qint64 now = m_clock.elapsed();
+    qint64 next = -1;
+    QList<const ModbusTcpTarget *> late;
+    for (const Peer &peer : std::as_const(m_peers)) {
+        if (peer.partialSince < 0 || peer.receiving)
+            continue;
+        const qint64 left = peer.partialSince + m_partialRequestWait - now;
+        if (left <= 0)
+            late << peer.target;
+        else if (next < 0 || left < next)
+            next = left;
+    }
+    // Quietly, as a lost peer: the peer may connect afresh and send its request whole.
+    for (const ModbusTcpTarget *target : std::as_const(late))
+        closePeer(target);
+    if (next >= 0 && (!m_partialTimer->isActive() || m_partialTimer->remainingTime() > next))
+        m_partialTimer->start(int(next));
 }
 
 // A peer whose input has ended goes once its last answer is out.
@@ -580,6 +623,16 @@ void ModbusTcpServer::updateFlow(Peer &peer)
     const bool read = !peer.receiving && !full && !backlog && !peer.inputEnded;
     if (peer.notifier->isEnabled() != read)
         peer.notifier->setEnabled(read);
+    // A request's time runs while the peer is read: unread bytes in the system are not late.
+    if (!read || peer.pending.isEmpty()) {
+        peer.partialSince = -1;
+    } else {
+        if (peer.partialSince < 0)
+            peer.partialSince = m_clock.elapsed();
+        if (!m_partialTimer->isActive())
+            m_partialTimer->start(
+                int(qMax<qint64>(0, peer.partialSince + m_partialRequestWait - m_clock.elapsed())));
+    }
     if (backlog && !peer.receiving && !peer.turnPosted) {
         peer.turnPosted = true;
         const quint64 id = peer.id;

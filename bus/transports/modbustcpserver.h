@@ -28,9 +28,11 @@ class QTimer;
 //
 // Nothing waits for a peer. An answer the system does not take at once stays in the peer's
 // output, whole frames in order, and goes out when the peer reads; a peer with too much output
-// is not read until it drains, and one whose output stands still for outputStallWait() is
-// closed. A turn answers a bounded number of requests, so that one busy peer cannot hold up the
-// others.
+// is not read until it drains, and one whose output and whose system send queue both stand
+// still for outputStallWait() is closed. A request that stays unfinished for
+// partialRequestWait() closes its peer, so that peers that send half a request cannot hold
+// descriptors; a peer that sends nothing between requests stays. A turn answers a bounded
+// number of requests, so that one busy peer cannot hold up the others.
 class DORRIKBUS_EXPORT ModbusTcpServer : public ModbusTransport
 {
     Q_OBJECT
@@ -65,9 +67,14 @@ public:
     // from then on. Answers to it go to the connected peer with its address and port. False,
     // with "also have this target", for a target the server holds already.
     bool addTarget(ModbusTcpTarget *target);
-    // How long a peer's unwritten output may stand still before the peer is closed.
+    // How long a peer's unwritten output, and the system's send queue to it, may stand still
+    // before the peer is closed.
     int outputStallWait() const { return m_outputStallWait; }
     void setOutputStallWait(int ms) { m_outputStallWait = ms; }
+    // How long a request may stand unfinished, from its first bytes read, before the peer is
+    // closed.
+    int partialRequestWait() const { return m_partialRequestWait; }
+    void setPartialRequestWait(int ms) { m_partialRequestWait = ms; }
 
     // Removes and deletes a target; a connected peer's target takes its connection with it.
     // False, with "don't have this target", for a target the server does not hold.
@@ -105,8 +112,13 @@ private:
         ModbusBytes pending;
         // Answers the system has not taken yet: only whole frames enter, in order.
         QByteArray output;
-        // When the output last moved, on m_clock.
+        // When the output or the system's send queue last moved, on m_clock.
         qint64 outputMovedAt = 0;
+        // The system's send queue at the last look, in bytes; -1 when it could not be read.
+        int sendQueue = -1;
+        // Since when `pending` has held an unfinished request while the peer is read, on
+        // m_clock; -1 when it does not.
+        qint64 partialSince = -1;
         // A receiver that waits runs the event loop, where the notifier would report the bytes
         // of the next request before this one is answered: it is off until the answer is out.
         bool receiving = false;
@@ -130,6 +142,7 @@ private:
     bool flushOutput(const ModbusTcpTarget *target);
     void onWritable();
     void onOutputStall(quint64 id);
+    void closeLatePartials();
     void updateFlow(Peer &peer);
     void closeIfDone(const Peer &peer);
     void closePeer(const ModbusTcpTarget *target);
@@ -150,6 +163,10 @@ private:
     // Long enough for a master that pipelines its requests and reads the answers seconds
     // later; a peer that is gone without a word frees its descriptor after it.
     int m_outputStallWait = 30000;
+    // About a slow master's byte time-out: whole requests are a few hundred bytes at most.
+    int m_partialRequestWait = 1000;
+    // Runs while some peer holds an unfinished request, until the earliest one is due.
+    QTimer *m_partialTimer;
     QElapsedTimer m_clock;
     quint64 m_nextPeerId = 0;
     // Added with addTarget, owned by the server.

@@ -4,9 +4,15 @@
 #include "modbusrtuparser.h"
 #include "tftpdatagram.h"
 
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QNetworkDatagram>
 #include <QThread>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/socket.h>
+#endif
 
 namespace {
 
@@ -90,9 +96,12 @@ bool ModbusTFtpClient::exchange(const ModbusBytes &bytes, const Target *target, 
         setErrorString(tr("can't send bytes - socket is not connected"), error);
         return false;
     }
-    // A late answer to an earlier request must not pass for the answer to this one.
-    while (m_socket.hasPendingDatagrams())
-        m_socket.receiveDatagram();
+    // Each request from a port of its own, its TFTP transfer id: an answer that comes late or
+    // twice, or a copy of an old one, goes to the port of its own request, which is closed by
+    // then, and can never pass for the answer to this one.
+    if (m_requestSent && !renewSocket(error))
+        return false;
+    m_answerState = NoAnswer;
     m_answerBytes.clear();
 
     const ModbusBytes datagram = packBytes(bytes);
@@ -100,6 +109,7 @@ bool ModbusTFtpClient::exchange(const ModbusBytes &bytes, const Target *target, 
         setErrorString(tr("error while sending bytes: %1").arg(m_socket.errorString()), error);
         return false;
     }
+    m_requestSent = true;
     // A UDP socket writes unbuffered, and Qt's wait then reports failure with nothing left to
     // write: wait only for what is still queued.
     if (m_socket.bytesToWrite() > 0 && !m_socket.waitForBytesWritten(m_writeTimeout)) {
@@ -111,47 +121,128 @@ bool ModbusTFtpClient::exchange(const ModbusBytes &bytes, const Target *target, 
     if (!answer)
         return true;
 
-    // onReadyRead runs inside the wait and leaves the answer in m_answerBytes.
-    if (!m_socket.waitForReadyRead(m_readAnswerTimeout)) {
-        setErrorString(tr("read answer timeout: %1").arg(m_socket.errorString()), error);
+    // onReadyRead runs inside the wait, or here for what the wait left pending; it skips what
+    // is no answer (an ACK, a DATA without a frame, anything else) and the wait goes on.
+    m_answerState = AwaitingAnswer;
+    const QDeadlineTimer deadline(m_readAnswerTimeout);
+    while (!takeSocketError() && m_answerState == AwaitingAnswer) {
+        if (m_socket.hasPendingDatagrams()) {
+            onReadyRead();
+            continue;
+        }
+        if (deadline.hasExpired() || !m_socket.waitForReadyRead(int(deadline.remainingTime()))) {
+            m_answerState = NoAnswer;
+            setErrorString(tr("read answer timeout: %1").arg(m_socket.errorString()), error);
+            return false;
+        }
+    }
+    if (m_answerState == ErrorAnswer) {
+        m_answerState = NoAnswer;
+        setErrorString(m_answerError, error);
         return false;
     }
-    // Acknowledged whatever came: the server does not wait for it anyway.
+    m_answerState = NoAnswer;
+    // Only the data is acknowledged: an ERROR ends a transfer without one.
     m_socket.write(m_ackBytes);
     *answer = m_answerBytes;
     return true;
 }
 
+bool ModbusTFtpClient::renewSocket(QString *error)
+{
+    const quint16 lastPort = m_socket.localPort();
+    // Ours, not a lost link.
+    m_disconnecting = true;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        m_socket.abort();
+        m_socket.connectToHost(m_target.address(), quint16(m_target.port()), QIODevice::ReadWrite);
+        if (!m_socket.waitForConnected(m_connectTimeout))
+            break;
+        // The system may hand out the port it just took back.
+        if (m_socket.localPort() != lastPort) {
+            m_disconnecting = false;
+            return true;
+        }
+    }
+    m_disconnecting = false;
+    setErrorString(
+        tr("can't connect to: %1, %2").arg(m_target.address().toString(), m_socket.errorString()),
+        error);
+    // Without a socket the link is lost: the base closes it and opens it again as it settles.
+    autoDisconnect();
+    return false;
+}
+
+bool ModbusTFtpClient::takeSocketError()
+{
+    // Read before any look at the pending datagrams, which would clear it unseen.
+    int code = 0;
+#ifdef Q_OS_UNIX
+    socklen_t size = sizeof code;
+    if (::getsockopt(int(m_socket.socketDescriptor()), SOL_SOCKET, SO_ERROR, &code, &size) != 0)
+        code = 0;
+#endif
+    if (code == 0 || m_answerState != AwaitingAnswer)
+        return false;
+    m_answerError = refusalText(code);
+    m_answerState = ErrorAnswer;
+    return true;
+}
+
+QString ModbusTFtpClient::refusalText(int socketError) const
+{
+#ifdef Q_OS_UNIX
+    if (socketError == ECONNREFUSED) {
+        return tr("request refused: nothing listens at %1, port %2")
+            .arg(m_target.address().toString())
+            .arg(m_target.port());
+    }
+#endif
+    return tr("request failed: %1").arg(qt_error_string(socketError));
+}
+
 void ModbusTFtpClient::onReadyRead()
 {
-    if (!m_socket.hasPendingDatagrams())
+    if (m_answerState == AwaitingAnswer)
+        takeSocketError();
+    while (m_answerState != DataAnswer && m_answerState != ErrorAnswer &&
+           m_socket.hasPendingDatagrams())
+        takeDatagram(m_socket.receiveDatagram().data());
+}
+
+void ModbusTFtpClient::takeDatagram(const ModbusBytes &datagram)
+{
+    if (datagram.isEmpty())
         return;
-    m_answerBytes = m_socket.receiveDatagram().data();
-    if (m_answerBytes.isEmpty())
-        return;
-    if (m_answerBytes.size() <= tftpHeaderSize) {
+    // Only DATA with a frame and ERROR end the wait; the rest is no answer.
+    if (datagram.size() <= tftpHeaderSize) {
         setErrorString(
-            tr("tftp packet if too small: %1").arg(QString::fromLatin1(m_answerBytes.toHex())),
-            nullptr);
+            tr("tftp packet if too small: %1").arg(QString::fromLatin1(datagram.toHex())), nullptr);
         return;
     }
-    const quint16 opcode = m_answerBytes.toUInt16(0);
+    const quint16 opcode = datagram.toUInt16(0);
     switch (opcode) {
     case TFtpDatagram::Data:
-        m_answerBytes = m_answerBytes.mid(tftpHeaderSize);
-        emit bytesReceived(m_answerBytes, &m_target);
+        if (m_answerState == AwaitingAnswer) {
+            m_answerBytes = datagram.mid(tftpHeaderSize);
+            m_answerState = DataAnswer;
+        }
+        emit bytesReceived(datagram.mid(tftpHeaderSize), &m_target);
         break;
     case TFtpDatagram::Ack:
-        m_answerBytes.clear();
         break;
     case TFtpDatagram::Error: {
-        const quint16 code = m_answerBytes.toUInt16(2);
-        m_answerBytes.clear();
-        setErrorString(tr("error from TFtp server received: %1").arg(tftpErrorStr(code)), nullptr);
+        const QString text =
+            tr("error from TFtp server received: %1").arg(tftpErrorStr(datagram.toUInt16(2)));
+        if (m_answerState == AwaitingAnswer) {
+            m_answerError = text;
+            m_answerState = ErrorAnswer;
+        } else {
+            setErrorString(text, nullptr);
+        }
         break;
     }
     default:
-        m_answerBytes.clear();
         setErrorString(tr("unsupported tftp packet type: %1").arg(opcode), nullptr);
         break;
     }
@@ -220,6 +311,7 @@ QString ModbusTFtpClient::toString(bool oneLine) const
 bool ModbusTFtpClient::connectTransportInternal()
 {
     m_disconnecting = false;
+    m_requestSent = false;
     m_socket.connectToHost(m_target.address(), quint16(m_target.port()), QIODevice::ReadWrite);
     if (m_socket.waitForConnected(m_connectTimeout))
         return true;

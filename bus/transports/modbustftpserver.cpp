@@ -13,6 +13,8 @@ namespace {
 // The request frame's hex text follows the opcode and this marker.
 constexpr char frameMarker = '=';
 constexpr int frameOffset = 3;
+// Datagrams handled on one notification before the event loop gets its turn.
+constexpr int maxDatagramsPerTurn = 64;
 
 } // namespace
 
@@ -89,9 +91,11 @@ ModbusBytes ModbusTFtpServer::depackBytes(const ModbusBytes &datagram)
 void ModbusTFtpServer::onReadyRead()
 {
     m_requestBytes.clear();
-    // All of them: a wait (an exchange's or waitForIncomingConnection's) takes the socket's one
-    // notification, and a request queued behind the first would wait for the next datagram.
-    while (m_socket.hasPendingDatagrams()) {
+    // More than one: a wait (an exchange's or waitForIncomingConnection's) takes the socket's one
+    // notification, and a request queued behind the first would wait for the next datagram. Not
+    // all of them: under a flood the queue never empties, and the thread's event loop has to
+    // turn. Reading re-arms the socket's notification, so the rest follow on the next turn.
+    for (int i = 0; i < maxDatagramsPerTurn && m_socket.hasPendingDatagrams(); ++i) {
         if (!handleDatagram())
             return;
     }
@@ -114,20 +118,19 @@ bool ModbusTFtpServer::handleDatagram()
     if (m_requestBytes.isEmpty())
         return true;
 
-    // Released later rather than at once: a receiver reached by a queued signal may still hold
-    // the pointer. The parent reclaims it when no event loop runs again.
-    auto *target = new ModbusIpTarget(sender, senderPort);
-    target->setParent(this);
+    // Lives only while its request is handled, as a TCP peer lives only while connected: the
+    // pointer in the signals is not to be kept. Nothing is left behind per request, so a flood
+    // costs no more than its datagrams.
+    ModbusIpTarget target(sender, senderPort);
     // A request handled inside the wait of a nested exchange leaves the outer one's peer.
     ModbusIpTarget *const outer = m_currentTarget;
-    m_currentTarget = target;
-    emit bytesReceived(m_requestBytes, target);
+    m_currentTarget = &target;
+    emit bytesReceived(m_requestBytes, &target);
     ModbusBytes answer;
-    emit requestBytesReceived(m_requestBytes, target, &answer);
+    emit requestBytesReceived(m_requestBytes, &target, &answer);
     if (!answer.isEmpty())
-        sendBytes(answer, target, nullptr, nullptr);
+        sendBytes(answer, &target, nullptr, nullptr);
     m_currentTarget = outer;
-    target->deleteLater();
     return true;
 }
 

@@ -116,6 +116,7 @@ bool QSerialPortInvokable::open(QIODevice::OpenMode mode)
         if (!m_port->open(mode))
             return false;
         m_lost = false;
+        m_lineUnsettled = false;
         if (!deviceIdentity(&m_openedDevice, &m_openedInode))
             m_openedDevice = m_openedInode = 0;
         return true;
@@ -173,7 +174,9 @@ void QSerialPortInvokable::close()
 void QSerialPortInvokable::clearInput()
 {
     callInObjectThread(*this, [&] {
-        if (!m_port->isOpen())
+        // While the line is unsettled the next exchange drops the input itself, since it
+        // must see when bytes came.
+        if (!m_port->isOpen() || m_lineUnsettled)
             return;
         m_port->readAll();
         // Bytes still in the driver's queue are as stale as those already read in.
@@ -296,48 +299,87 @@ bool QSerialPortInvokable::writeFrame(const QByteArray &data, bool controlRts, i
                               [&] { return portIsOpen() && transmit(data, controlRts, rtsDelay); });
 }
 
+void QSerialPortInvokable::settleLine(int readTimeout, int byteTimeout)
+{
+    // A slave may go on with an answer after a pause longer than the byte time-out, or start it
+    // after the read time-out. Sending meanwhile collides with it on a half-duplex line, and its
+    // tail behind the next answer's first bytes can make a frame with a valid CRC: the line is
+    // taken as settled only after it has been quiet for as long as a slave may stay silent.
+    const int quietMs = qMax(readTimeout, byteTimeout);
+    // A line that never falls quiet (a second master, noise) is not waited for without end: the
+    // exchange then goes ahead, and fails on its own unless a whole answer comes.
+    const qint64 giveUpAt = clockMs() + 2 * qint64(quietMs) + largestFrameMs(m_port->baudRate());
+    for (;;) {
+        if (bytesAvailable() > 0 || waitForReadyRead(0)) {
+            readAll();
+            m_lastLineActivity = clockMs();
+        }
+        const qint64 wait = qMin(m_lastLineActivity + quietMs, giveUpAt) - clockMs();
+        if (wait <= 0 || !waitForReadyRead(int(wait)))
+            break;
+    }
+    m_lineUnsettled = false;
+}
+
 QByteArray QSerialPortInvokable::writeAndRead(const QByteArray &data, int readTimeout,
                                               int byteTimeout, bool controlRts, int rtsDelay)
 {
     return callInObjectThread(*this, [&] {
         if (!portIsOpen())
             return QByteArray();
+        if (m_lineUnsettled)
+            settleLine(readTimeout, byteTimeout);
         transmit(data, controlRts, rtsDelay);
-        // A line that never falls silent (a second master, a wrong baud rate, a stuck
-        // transmitter) must still end the exchange: by then even the largest frame would have
-        // started, come whole and been followed by its silence.
-        const qint64 deadline =
-            clockMs() + readTimeout + largestFrameMs(m_port->baudRate()) + byteTimeout;
-        // An answer that came in while the frame was draining is already buffered; waiting
-        // for further bytes then would report a time-out for an answer that is there.
-        if (bytesAvailable() <= 0 && !waitForReadyRead(qMax(readTimeout, 0))) {
-            // No answer: perhaps no device is behind the port any more.
-            checkDeviceStillThere();
-            return QByteArray();
+        bool whole = false;
+        const QByteArray answer = readAnswer(data, readTimeout, byteTimeout, &whole);
+        // Only a whole answer with a valid CRC says that the slave has finished talking.
+        if (!whole) {
+            m_lineUnsettled = true;
+            m_lastLineActivity = clockMs();
         }
-        QByteArray answer;
-        for (;;) {
-            answer += readAll();
-            // The whole answer to this request, its CRC valid, needs no closing silence. What
-            // follows it is dropped with the input before the next request.
-            if (const int size = ModbusRTUParser::wholeAnswerSize(data, answer))
-                return answer.left(size);
-            // Otherwise a silence of byteTimeout ends the answer; none is longer than the
-            // largest frame.
-            if (answer.size() >= kLargestRtuFrame)
-                break;
-            const qint64 left = deadline - clockMs();
-            // Bytes up to the deadline are no answer: the caller reports a time-out.
-            if (left <= 0)
-                return QByteArray();
-            const int wait = int(qMin<qint64>(byteTimeout, left));
-            if (!waitForReadyRead(wait)) {
-                // A wait cut short by the deadline is no silence that ends an answer.
-                if (wait < byteTimeout)
-                    return QByteArray();
-                break;
-            }
-        }
-        return answer.left(kLargestRtuFrame);
+        return answer;
     });
+}
+
+QByteArray QSerialPortInvokable::readAnswer(const QByteArray &data, int readTimeout,
+                                            int byteTimeout, bool *whole)
+{
+    // A line that never falls silent (a second master, a wrong baud rate, a stuck
+    // transmitter) must still end the exchange: by then even the largest frame would have
+    // started, come whole and been followed by its silence.
+    const qint64 deadline =
+        clockMs() + readTimeout + largestFrameMs(m_port->baudRate()) + byteTimeout;
+    // An answer that came in while the frame was draining is already buffered; waiting
+    // for further bytes then would report a time-out for an answer that is there.
+    if (bytesAvailable() <= 0 && !waitForReadyRead(qMax(readTimeout, 0))) {
+        // No answer: perhaps no device is behind the port any more.
+        checkDeviceStillThere();
+        return QByteArray();
+    }
+    QByteArray answer;
+    for (;;) {
+        answer += readAll();
+        // The whole answer to this request, its CRC valid, needs no closing silence. What
+        // follows it is dropped with the input before the next request.
+        if (const int size = ModbusRTUParser::wholeAnswerSize(data, answer)) {
+            *whole = true;
+            return answer.left(size);
+        }
+        // Otherwise a silence of byteTimeout ends the answer; none is longer than the
+        // largest frame.
+        if (answer.size() >= kLargestRtuFrame)
+            break;
+        const qint64 left = deadline - clockMs();
+        // Bytes up to the deadline are no answer: the caller reports a time-out.
+        if (left <= 0)
+            return QByteArray();
+        const int wait = int(qMin<qint64>(byteTimeout, left));
+        if (!waitForReadyRead(wait)) {
+            // A wait cut short by the deadline is no silence that ends an answer.
+            if (wait < byteTimeout)
+                return QByteArray();
+            break;
+        }
+    }
+    return answer.left(kLargestRtuFrame);
 }

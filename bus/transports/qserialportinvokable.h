@@ -36,7 +36,8 @@ public:
     Q_INVOKABLE virtual bool setRts(bool on);
     Q_INVOKABLE virtual qint64 bytesAvailable();
     // Ends as soon as the bytes read form the whole answer to `data` with a valid CRC, else
-    // after a silence of byteTimeout; empty when nothing came within readTimeout.
+    // after a silence of byteTimeout; empty when nothing came within readTimeout. After an
+    // exchange that ended otherwise, the next one first waits for the line to fall quiet.
     Q_INVOKABLE QByteArray writeAndRead(const QByteArray &data, int readTimeout, int byteTimeout,
                                         bool controlRts, int rtsDelay);
     // The transmit half of writeAndRead (RTS, write, drain, RTS delay): a slave's answer needs
@@ -68,6 +69,8 @@ protected:
 
 private:
     bool transmit(const QByteArray &data, bool controlRts, int rtsDelay);
+    QByteArray readAnswer(const QByteArray &request, int readTimeout, int byteTimeout, bool *whole);
+    void settleLine(int readTimeout, int byteTimeout);
     // The device behind the port's name now (following links); false when there is none.
     bool deviceIdentity(dev_t *device, ino_t *inode) const;
     void checkDeviceStillThere();
@@ -79,6 +82,11 @@ private:
     dev_t m_openedDevice = 0;
     ino_t m_openedInode = 0;
     std::atomic<bool> m_lost{false};
+    // Port thread: the last exchange ended without a whole answer, so the rest of a slow or
+    // broken answer may still be on its way; m_lastLineActivity is when a byte was last seen
+    // (or that exchange ended), on clockMs().
+    bool m_lineUnsettled = false;
+    qint64 m_lastLineActivity = 0;
 };
 
 #endif

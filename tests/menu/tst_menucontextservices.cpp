@@ -568,12 +568,15 @@ void tst_MenuContextServices::desktopOpens()
 void tst_MenuContextServices::failedOpenReported_data()
 {
     QTest::addColumn<bool>("windows");
-    QTest::addColumn<QString>("call"); // "url", "folder", "file"
+    QTest::addColumn<QString>("call"); // "url", "quiet url", "folder", "file"
     QTest::addColumn<bool>("opens");
     QTest::addColumn<QString>("reported"); // relative to the home folder; "" for none
 
     QTest::newRow("openUrl, a program takes it") << false << "url" << true << "";
     QTest::newRow("openUrl, no program for it") << false << "url" << false << "docs/manual.pdf";
+    // The documents have the menu's own viewers to fall back on: no message then.
+    QTest::newRow("openUrl without report, no program for it")
+        << false << "quiet url" << false << "";
     QTest::newRow("file explorer, no program for the folder")
         << false << "folder" << false << "docs";
     QTest::newRow("file explorer, a file, no program for its folder")
@@ -600,6 +603,9 @@ void tst_MenuContextServices::failedOpenReported()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^open")));
     if (call == "url")
         QCOMPARE(context->openUrl(m_home.filePath(QStringLiteral("docs/manual.pdf"))), opens);
+    else if (call == "quiet url")
+        QCOMPARE(context->openUrl(m_home.filePath(QStringLiteral("docs/manual.pdf")), false),
+                 opens);
     else if (call == "folder")
         context->openFileExplorer(docs, QString());
     else

@@ -91,6 +91,9 @@ private slots:
     void messagesOfEightThreads();
     void fatalOnAWorkerThreadReachesTheFile();
     void processOutput();
+    void repeatsFoldIntoOneLine_data();
+    void repeatsFoldIntoOneLine();
+    void openCountReachesTheFileAtTheEnd();
 
 private:
     QString logFile() const { return m_dir->filePath(QStringLiteral("log/log.txt")); }
@@ -400,6 +403,95 @@ void tst_VLog::processOutput()
     QCOMPARE(log.index(1, 0).data(VLog::StatusRole).toInt(), int(VLog::Fatal));
     QTRY_COMPARE_WITH_TIMEOUT(process.state(), QProcess::NotRunning, 10000);
     log.detach(&process);
+}
+
+void tst_VLog::repeatsFoldIntoOneLine_data()
+{
+    // Steps: "text" appends a plain message, "w:text" a warning, "p:text" sets the prefix, "~"
+    // waits until the window of what came before has closed. Rows: the model's rows and the
+    // file's texts once every window has closed.
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("rows");
+
+    const auto more = [](const QString &text, int count) {
+        return QStringLiteral("%1 (repeated %2 more %3 within 0.000 s, the last at 03:04:05.006)")
+            .arg(text)
+            .arg(count)
+            .arg(count == 1 ? "time" : "times");
+    };
+    QStringList burst;
+    for (int i = 0; i < 34; ++i)
+        burst << QStringLiteral("lost");
+    QTest::newRow("34 at once: the first and one count")
+        << 500 << burst << QStringList{"lost", more("lost", 33)};
+    QTest::newRow("once: no count line") << 500 << QStringList{"a"} << QStringList{"a"};
+    QTest::newRow("interleaved: each first line kept, in order")
+        << 500 << QStringList{"a", "b", "a", "b", "a", "c"}
+        << QStringList{"a", "b", "c", more("a", 2), more("b", 1)};
+    QTest::newRow("another type is another message")
+        << 500 << QStringList{"a", "w:a", "a"} << QStringList{"a", "a", more("a", 1)};
+    QTest::newRow("the prefix (the clock) changing between repeats")
+        << 500 << QStringList{"p:t1", "a", "p:t2", "a"}
+        << QStringList{"t1 a", "t2 " + more("a", 1)};
+    QTest::newRow("after the window: a line of its own again")
+        << 1000 << QStringList{"a", "a", "~", "a"} << QStringList{"a", more("a", 1), "a"};
+    QTest::newRow("no window: every line") << 0 << QStringList{"a", "a"} << QStringList{"a", "a"};
+}
+
+void tst_VLog::repeatsFoldIntoOneLine()
+{
+    QFETCH(int, window);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, rows);
+
+    VLog log;
+    log.setDebugForward(false);
+    log.setCurrentTime(Fixed);
+    log.setFileName(logFile());
+    log.setLogToFile(true);
+    log.setRepeatWindow(window);
+    for (const QString &step : steps) {
+        if (step == QLatin1String("~"))
+            QTest::qWait(window + 50);
+        else if (step.startsWith(QLatin1String("p:")))
+            log.setPrefix(step.mid(2));
+        else if (step.startsWith(QLatin1String("w:")))
+            log.append(step.mid(2), VLog::Warning);
+        else
+            log.append(step);
+    }
+    // The count lines come when the windows close, by themselves.
+    QTRY_COMPARE_WITH_TIMEOUT(rowTexts(log), rows, 20000);
+    QStringList texts;
+    for (const QString &line : fileLines(logFile()))
+        texts << line.mid(28);
+    QCOMPARE(texts, rows);
+    // The first line keeps its type and its time; a count line has the type of its message.
+    for (int row = 0; row < log.rowCount(); ++row) {
+        const bool warning = steps.contains(QLatin1String("w:a")) && row == 1;
+        QCOMPARE(log.index(row, 0).data(VLog::StatusRole).toInt(),
+                 int(warning ? VLog::Warning : VLog::Plain));
+    }
+}
+
+void tst_VLog::openCountReachesTheFileAtTheEnd()
+{
+    {
+        VLog log;
+        log.setDebugForward(false);
+        log.setCurrentTime(Fixed);
+        log.setFileName(logFile());
+        log.setLogToFile(true);
+        log.setRepeatWindow(60000);
+        log.append(QStringLiteral("port gone"));
+        log.append(QStringLiteral("port gone"));
+        QCOMPARE(log.rowCount(), 1);
+    }
+    QCOMPARE(fileLines(logFile()),
+             (QStringList{"2024.01.02 03:04:05.0060    port gone",
+                          "2024.01.02 03:04:05.0060    port gone (repeated 1 more time within "
+                          "0.000 s, the last at 03:04:05.006)"}));
 }
 
 int main(int argc, char **argv)

@@ -363,6 +363,30 @@ QList<Shot> documentsShots()
                                 "popup.viewer.renderer.rendered"));
          },
          Sizes::Both, Language::English, true},
+        // The log after a link lost for a few seconds, in the lines the program writes then
+        // (the picture's menu does not handle the application's messages: a test framework's
+        // handler is in front).
+        {"log-outage",
+         [](MenuDriver &menu) {
+             menu.evaluate(QStringLiteral(
+                 "(function () {"
+                 " var clock = \"12.12.2026  18:20:00\", none = \"--.--.----  --:--:--\";"
+                 " var lines = [[clock, \"TvnGeneration: 1\"],"
+                 " [none, \"Connection with the device lost: the link is down\"],"
+                 " [none, \"can't send bytes via disconnected transport  (Transporter; )\"],"
+                 " [none, \"Connection with the device back, 3.1 s after the last answer\"],"
+                 " [\"12.12.2026  18:20:04\", \"TvnGeneration: 1\"],"
+                 " [\"12.12.2026  18:20:10\", \"can't send bytes via disconnected transport"
+                 "  (Transporter; ) (repeated 33 more times within 0.012 s, the last at"
+                 " 18:20:00.913)\"]];"
+                 " var prefix = contextLog.prefix; contextLog.repeatWindow = 0;"
+                 " for (var i = 0; i < lines.length; ++i) {"
+                 " contextLog.prefix = lines[i][0]; contextLog.append(lines[i][1]) }"
+                 " contextLog.prefix = prefix; contextLog.repeatWindow = 10000 })()"));
+             return showPopupScene(menu, QStringLiteral("screenManager.showLog()"),
+                                   QStringLiteral("popup.listView && popup.listView.count > 0"));
+         },
+         Sizes::Both, Language::English, true},
         {"viewer-html-guide",
          [](MenuDriver &menu) {
              return showPopupScene(
@@ -1016,6 +1040,18 @@ QList<Shot> sitesShots()
                   }});
     shots.append(
         {"sites-modifying", [=](MenuDriver &menu) { return sitesFrame(menu, true, {"Boiler"}); }});
+    // The edit frame reached, its answers in and the picture standing still.
+    const auto editFrameShown = [](MenuDriver &menu) {
+        const bool shown = MenuDriver::waitFor(
+            [&] {
+                return menu.evaluate("navigationManager.currentFrame.objectName").toString() ==
+                       QLatin1String("editSiteFrame");
+            },
+            10000);
+        answersIn(menu);
+        stillPicture(menu, 500);
+        return shown;
+    };
     shots.append(
         {"sites-edit-copy", [=](MenuDriver &menu) {
              if (!sitesFrame(menu, true, {"Boiler"}))
@@ -1026,15 +1062,15 @@ QList<Shot> sitesShots()
                                 " var r = f.siteList.itemAtIndex(i);"
                                 " if (r.rowInfo.name === 'B1') f.act(i, 1) } })"
                                 "(navigationManager.deviceFrames.frameWithSite)"));
-             const bool shown = MenuDriver::waitFor(
-                 [&] {
-                     return menu.evaluate("navigationManager.currentFrame.objectName").toString() ==
-                            QLatin1String("editSiteFrame");
-                 },
-                 10000);
-             answersIn(menu);
-             stillPicture(menu, 500);
-             return shown && frame;
+             return editFrameShown(menu) && frame;
+         }});
+    // A new site's name in the edit frame, in the menu's language.
+    shots.append(
+        {"sites-add", [=](MenuDriver &menu) {
+             if (!sitesFrame(menu, true, {}))
+                 return false;
+             QMetaObject::invokeMethod(menu.object(QStringLiteral("sitesFrame")), "addSite");
+             return editFrameShown(menu);
          }});
     shots.append({"sites-updating", [=](MenuDriver &menu) {
                       if (!sitesFrame(menu, false, {}))
@@ -1615,8 +1651,16 @@ QList<Run> scenes()
          [](TavrinInstrument &instrument) { instrument.setMeasuring(true); }},
         {"archive", archive},
         {"ru-tree", russianShots()},
-        {"ru-sites", inRussian(sites, {"sites-selection", "sites-modifying", "sites-tree-dialog"}),
+        {"ru-sites",
+         [&] {
+             QList<Shot> shots = inRussian(
+                 sites, {"sites-selection", "sites-modifying", "sites-tree-dialog", "sites-add"});
+             shots.last().sizes = Sizes::Both;
+             return shots;
+         }(),
          putShotSites},
+        // Where a text of the keys is translated, at both sizes.
+        {"ru-calculator", bothSizes(inRussian(documentsShots(), {"calculator-memory-history"}))},
         {"ru-archive",
          inRussian(archive, {"archive-page-flow", "archive-page-heat", "archive-charts-counting",
                              "archive-charts-reading", "archive-charts-chart",

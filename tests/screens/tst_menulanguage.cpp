@@ -27,6 +27,8 @@ struct Shown
     QString spaceKey;     // the letter layout's space bar
     QString lettersKey;   // the number layout's key back to the letters
     QString libraryError; // an exception's text, from the library's translation
+    QString exitKey;      // the calculator's key that closes it
+    QString newSite;      // the name a new site gets beside the instrument's "Site 1"
 };
 
 Shown english()
@@ -42,7 +44,9 @@ Shown english()
             QStringLiteral("No"),
             QStringLiteral("english"),
             QStringLiteral("abc"),
-            QStringLiteral("illegal data address")};
+            QStringLiteral("illegal data address"),
+            QStringLiteral("exit"),
+            QStringLiteral("Site 2")};
 }
 
 Shown russian()
@@ -58,7 +62,9 @@ Shown russian()
             QStringLiteral("Нет"),
             QStringLiteral("русский"),
             QStringLiteral("абв"),
-            QStringLiteral("недопустимый адрес данных")};
+            QStringLiteral("недопустимый адрес данных"),
+            QStringLiteral("выход"),
+            QStringLiteral("Объект 1")};
 }
 
 QObject *activePopup(MenuDriver &menu)
@@ -128,6 +134,43 @@ void tst_MenuLanguage::verifyShown(MenuDriver &menu, const Shown &shown)
         MenuDriver::waitFor([&] { return menu.itemByText(shown.mainButton) != nullptr; }, 5000),
         qPrintable(shown.mainButton));
     QVERIFY2(menu.itemByText(shown.pageButton), qPrintable(shown.pageButton));
+
+    // A new site's name, as the sites frame's "Add" gives it.
+    menu.evaluate(QStringLiteral(
+        "navigationManager.gotoFrame(navigationManager.deviceFrames.frameWithSite, true)"));
+    QObject *sites = menu.object(QStringLiteral("sitesFrame"));
+    QVERIFY(MenuDriver::waitFor(
+        [&] {
+            return menu.evaluate(QStringLiteral("navigationManager.currentFrame.objectName"))
+                           .toString() == QLatin1String("sitesFrame") &&
+                   !sites->property("updating").toBool() &&
+                   menu.evaluate(QStringLiteral("sitesManager.canAddSite")).toBool();
+        },
+        10000));
+    QMetaObject::invokeMethod(sites, "addSite");
+    QVERIFY(MenuDriver::waitFor([&] { return menu.itemByText(shown.newSite) != nullptr; }, 10000));
+    QCOMPARE(menu.evaluate(QStringLiteral("deviceModbus.editingSiteItem.sitePath")).toStringList(),
+             (QStringList{QString(), QString(), shown.newSite}));
+
+    // The calculator's exit key closes it.
+    menu.evaluate(QStringLiteral("screenManager.showApp('Calculator')"));
+    QQuickItem *exitKey = nullptr;
+    QVERIFY(MenuDriver::waitFor(
+        [&] { return activePopup(menu) && (exitKey = menu.itemByText(shown.exitKey)) != nullptr; },
+        10000));
+    // Clicked once the popup has come in: the key stands still.
+    QPointF last(-1, -1);
+    QVERIFY(MenuDriver::waitFor(
+        [&] {
+            const QPointF at = exitKey->mapToScene(QPointF(exitKey->width(), exitKey->height()));
+            const bool still = at == last;
+            last = at;
+            MenuDriver::settle(50);
+            return still;
+        },
+        10000));
+    menu.click(exitKey);
+    QVERIFY(MenuDriver::waitFor([&] { return activePopup(menu) == nullptr; }, 10000));
 
     // A frame of the tree and its rows.
     QObject *navigation = menu.object(QStringLiteral("navigationManager"));

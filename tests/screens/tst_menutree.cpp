@@ -1135,16 +1135,26 @@ void tst_MenuTree::shippedGuideOpens()
 void tst_MenuTree::documentOpenFails_data()
 {
     QTest::addColumn<QString>("extension");
-    QTest::newRow("html") << QStringLiteral(".html");
-    QTest::newRow("pdf") << QStringLiteral(".pdf");
+    QTest::addColumn<QString>("viewer");
+    QTest::addColumn<QSize>("size");
+    for (const QSize &size : {QSize(800, 600), QSize(640, 480)}) {
+        const QByteArray at =
+            QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+        QTest::newRow("html, " + at)
+            << QStringLiteral(".html") << QStringLiteral("webViewer") << size;
+        QTest::newRow("pdf, " + at)
+            << QStringLiteral(".pdf") << QStringLiteral("pdfViewer") << size;
+    }
 }
 
-// A desktop without a program for the file type: the open is not silent, and after the message
-// the keys act on the list again.
+// A desktop without a program for the file type: the guide opens in the menu's own viewer, as
+// on the instrument, and once it is closed the keys act on the list again.
 void tst_MenuTree::documentOpenFails()
 {
     QFETCH(QString, extension);
-    MenuDriver menu;
+    QFETCH(QString, viewer);
+    QFETCH(QSize, size);
+    MenuDriver menu(size);
     auto context = std::make_unique<MenuTestContext>();
     context->openUrlAnswer = false;
     MenuTestContext *desktop = context.get();
@@ -1153,6 +1163,7 @@ void tst_MenuTree::documentOpenFails()
     QVERIFY2(menu.start(), qPrintable(menu.error()));
     const QString guide = desktop->docsDir() + QStringLiteral("Short User Guide") + extension;
     QVERIFY2(QFileInfo::exists(guide), qPrintable(guide));
+    QSignalSpy failed(desktop, &MenuContext::openUrlFailed);
 
     QVERIFY(enter(menu, QStringLiteral("documentationButton"), {}, {"documentationFrame"}));
     QObject *list = menu.object(QStringLiteral("documentsList"));
@@ -1164,13 +1175,19 @@ void tst_MenuTree::documentOpenFails()
     menu.keyClick(Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(desktop->calls().contains(QStringLiteral("openUrl: ") + guide), 2000);
     QTRY_VERIFY_WITH_TIMEOUT(activePopup(menu) != nullptr, 2000);
-    QCOMPARE(activePopup(menu)->property("caption").toString(),
-             QStringLiteral("Cannot open Short User Guide") + extension);
+    QObject *shown = activePopup(menu)->property("viewer").value<QObject *>();
+    QVERIFY(shown);
+    QCOMPARE(shown->objectName(), viewer);
+    QCOMPARE(shown->property("source").toString(), guide);
+    // The document itself, not an empty viewer: its title, and for the PDF its pages.
+    QTRY_VERIFY_WITH_TIMEOUT(activePopup(menu)->property("caption").toString().startsWith(
+                                 QLatin1String("Tavrin menu: short user guide")),
+                             5000);
+    if (viewer == QLatin1String("pdfViewer"))
+        QTRY_VERIFY_WITH_TIMEOUT(shown->property("pagesCount").toInt() > 1, 5000);
+    QCOMPARE(failed.size(), 0);
 
-    QQuickItem *ok = menu.item(QStringLiteral("messageBoxOkButton"));
-    QVERIFY(ok);
-    QTRY_VERIFY_WITH_TIMEOUT(ok->hasActiveFocus(), 2000);
-    menu.keyClick(Qt::Key_Return);
+    menu.keyClick(Qt::Key_Escape);
     QTRY_COMPARE_WITH_TIMEOUT(activePopup(menu), nullptr, 2000);
     const QString before = list->property("selected").toString();
     menu.keyClick(extension == QLatin1String(".pdf") ? Qt::Key_Up : Qt::Key_Down);

@@ -5,9 +5,11 @@
 #include "modbusserialclient.h"
 #include "ptypair.h"
 #include "simulatedinstrument.h"
+#include "vlog.h"
 
 #include <QFile>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -32,6 +34,61 @@ struct SerialInstrument
     QString error;
 };
 
+QStringList logRows(const VLog &log, int from)
+{
+    QStringList rows;
+    for (int row = from; row < log.rowCount(); ++row)
+        rows << log.index(row, 0).data().toString();
+    return rows;
+}
+
+QStringList fileTexts(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList texts;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n')))
+        if (!line.isEmpty())
+            texts << line.mid(28).trimmed(); // after the stamp and the type
+    return texts;
+}
+
+// The test framework's handler (with the QML warning rule) and the menu's log, both: a log
+// takes the application's messages only where no other handler is installed, so the context is
+// made in that state and the framework's handler then put in front of the log's.
+class LogBesideTheTest
+{
+public:
+    explicit LogBesideTheTest(MenuDriver &menu)
+    {
+        s_test = qInstallMessageHandler(nullptr);
+        menu.setContext(std::make_unique<MenuContext>());
+        s_log = qInstallMessageHandler(both);
+    }
+    // After the context is gone (its log puts Qt's default handler back).
+    ~LogBesideTheTest() { qInstallMessageHandler(s_test); }
+    LogBesideTheTest(const LogBesideTheTest &) = delete;
+    LogBesideTheTest &operator=(const LogBesideTheTest &) = delete;
+
+private:
+    static void both(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        s_test(type, context, message);
+        s_log(type, context, message);
+    }
+    static inline QtMessageHandler s_test = nullptr;
+    static inline QtMessageHandler s_log = nullptr;
+};
+
+int indexOf(const QStringList &rows, const QString &part, int from = 0)
+{
+    for (int i = from; i < rows.size(); ++i)
+        if (rows[i].contains(part))
+            return i;
+    return -1;
+}
+
 } // namespace
 
 // The whole menu on a serial port whose instrument goes away and comes back under the same
@@ -42,6 +99,8 @@ class tst_PortLoss : public QObject
 
 private slots:
     void instrumentBackBehindTheSameName();
+    void outageInTheLog_data();
+    void outageInTheLog();
 };
 
 void tst_PortLoss::instrumentBackBehindTheSameName()
@@ -91,6 +150,100 @@ void tst_PortLoss::instrumentBackBehindTheSameName()
     QVERIFY(evalTrue(menu, QStringLiteral("deviceModbus.connected")));
     QCOMPARE(context->deviceSerialPort(), name);
     QVERIFY(!second.instrument.requests().isEmpty());
+}
+
+// A link down for a few seconds, as the service engineer reads it afterwards: one line when it
+// went, with the cause, one when the instrument answered again, the failed requests' texts
+// counted instead of repeated, and no line after it dated by the clock from before the loss.
+void tst_PortLoss::outageInTheLog_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<QString>("lostLine");
+    QTest::newRow("link down") << false << "Connection with the device lost: the link is down";
+    // An RS-485 line pulled out: the port stays open and no answer comes.
+    QTest::newRow("instrument silent")
+        << true << "Connection with the device lost: no answer for 1.5 s";
+}
+
+void tst_PortLoss::outageInTheLog()
+{
+    QFETCH(bool, silent);
+    QFETCH(QString, lostLine);
+    auto driver = std::make_unique<MenuDriver>();
+    MenuDriver &menu = *driver;
+    LogBesideTheTest handlers(menu);
+    auto end = qScopeGuard([&] { driver.reset(); });
+    VLog *log = menu.context()->log();
+    QVERIFY(log->handleAppMessages());
+    // Longer than the outage, shorter than the program's, so that the counts come soon.
+    const int window = 8000;
+    log->setRepeatWindow(window);
+    QVERIFY(startMenu(menu));
+    menu.object(QStringLiteral("topPanel"))->setProperty("readErrorInterval", 1500);
+    QVERIFY(MenuDriver::waitFor([&] { return evalTrue(menu, "deviceModbus.clockKnown"); }, 5000));
+    const QString format = QStringLiteral("dd.MM.yyyy  hh:mm:ss");
+    const QDateTime before = QDateTime::fromString(menu.context()->deviceTime(), format);
+    QVERIFY2(before.isValid(), qPrintable(menu.context()->deviceTime()));
+    const int first = log->rowCount();
+
+    if (silent)
+        menu.instrument().setDropAnswers(-1);
+    else
+        menu.instrument().disconnectLink();
+    QVERIFY(MenuDriver::waitFor(
+        [&] { return indexOf(logRows(*log, first), "Connection with the device lost") >= 0; },
+        5000));
+    QTest::qWait(2000);
+    if (silent)
+        menu.instrument().setDropAnswers(0);
+    else
+        menu.instrument().connectLink();
+    QVERIFY(MenuDriver::waitFor(
+        [&] { return indexOf(logRows(*log, first), "Connection with the device back") >= 0; },
+        10000));
+    QVERIFY(MenuDriver::waitFor([&] { return evalTrue(menu, "deviceModbus.clockKnown"); }, 5000));
+    const QDateTime after = QDateTime::fromString(menu.context()->deviceTime(), format);
+    QVERIFY2(after > before, qPrintable(menu.context()->deviceTime()));
+    // Every count opened by the outage has closed.
+    QTest::qWait(window + 1000);
+
+    const QStringList rows = logRows(*log, first);
+    const QString all = rows.join(QLatin1Char('\n'));
+    const int lost = indexOf(rows, lostLine);
+    QVERIFY2(lost >= 0, qPrintable(all));
+    QCOMPARE(rows.filter("Connection with the device lost").size(), 1);
+    QCOMPARE(rows.filter("Connection with the device back").size(), 1);
+    QVERIFY2(indexOf(rows, "Connection with the device back") > lost, qPrintable(all));
+
+    // Each message at most once in full and once as a count.
+    const QRegularExpression clock(QStringLiteral("^(\\S+  \\S+) "));
+    const QRegularExpression count(QStringLiteral(" \\(repeated \\d+ more times? within .*\\)$"));
+    QHash<QString, int> full;
+    QHash<QString, int> counts;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString &row = rows[i];
+        const QRegularExpressionMatch match = clock.match(row);
+        QVERIFY2(match.hasMatch(), qPrintable(row));
+        QString text = row.mid(match.capturedLength());
+        if (text.contains(count)) {
+            text.remove(count);
+            QVERIFY2(++counts[text] == 1, qPrintable(all));
+        } else if (!text.startsWith(QLatin1String("Connection with the device"))) {
+            QVERIFY2(++full[text] == 1, qPrintable(all));
+        }
+        // After the loss a line carries no clock, or the clock read since.
+        if (i > lost) {
+            const QString stamp = match.captured(1);
+            const QDateTime at = QDateTime::fromString(stamp, format);
+            QVERIFY2(stamp == QLatin1String("--.--.----  --:--:--") || at > before,
+                     qPrintable(row + " / before the loss: " + before.toString(format)));
+        }
+    }
+    // The file holds the same lines.
+    const QStringList file = fileTexts(log->fileName());
+    QVERIFY2(file.size() >= rows.size(), qPrintable(log->fileName()));
+    QCOMPARE(file.mid(file.size() - rows.size()), rows);
+    qInfo().noquote() << "the outage in the log:\n" + all;
 }
 
 QTEST_MAIN(tst_PortLoss)

@@ -49,8 +49,18 @@ private slots:
     void registerSequences();
     void periodicScheduleEnd_data();
     void periodicScheduleEnd();
+    void siteSettingsWithinRows_data();
+    void siteSettingsWithinRows();
+    void derivedSettings_data();
+    void derivedSettings();
+    void receiverValues_data();
+    void receiverValues();
+    void averageDt0Moves();
+    void memoryCardFills_data();
+    void memoryCardFills();
 
 private:
+    float readFloat(quint32 address);
     quint32 readUInt32(quint32 address);
     quint16 readUInt16(quint32 address);
     bool lastLabels(quint16 archive, int count, QList<quint32> &labels);
@@ -76,6 +86,14 @@ void tst_TavrinInstrument::cleanup()
 {
     m_master.reset();
     m_instrument.reset();
+}
+
+float tst_TavrinInstrument::readFloat(quint32 address)
+{
+    float value = 0;
+    if (!m_master->readFloat(address, value))
+        qWarning() << "read" << address << m_master->errorString();
+    return value;
 }
 
 quint32 tst_TavrinInstrument::readUInt32(quint32 address)
@@ -993,6 +1011,222 @@ void tst_TavrinInstrument::periodicScheduleEnd()
     if (address != 0)
         QVERIFY(m_master->writeRegisters(address, ModbusBytes::fromUInt32(value)));
     QCOMPARE(readUInt32(403568), readUInt32(403562) + readUInt32(403566));
+}
+
+void tst_TavrinInstrument::siteSettingsWithinRows_data()
+{
+    QTest::addColumn<quint32>("address");
+    QTest::addColumn<bool>("isFloat");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<double>("max");
+    // The ranges of the menu's rows (DeviceProps.qml); a list row's range is its indexes.
+    const auto row = [](const char *name, quint32 address, bool isFloat, double min, double max) {
+        QTest::newRow(name) << address << isFloat << min << max;
+    };
+    row("probe voltage", 400129, false, 0, 1);
+    row("automatic gain control", 400130, false, 0, 1);
+    row("manual gain", 400131, false, 0, 57);
+    row("search zone, lower", 400132, true, 0, 10000);
+    row("search zone, upper", 400134, true, 0, 10000);
+    row("median averaging", 400136, false, 1, 15);
+    row("arithmetic averaging", 400137, false, 1, 400);
+    row("LF phase velocity", 400141, true, 1.482, 4.85);
+    row("HF phase velocity", 400147, true, 1.482, 4.85);
+    row("LF transducer temperature", 400143, true, -100, 200);
+    row("HF transducer temperature", 400149, true, -100, 200);
+    row("signal detection threshold", 400153, false, 1, 30000);
+    row("transducer mounting", 400163, false, 0, 1);
+    row("flow sign", 400166, false, 0, 1);
+    row("inertia time", 400167, false, 5, 300);
+    row("pipe sound speed", 400168, true, 0, 10);
+    row("pipe wall thickness", 400170, true, 0.01, 99.99);
+    row("pipe circumference", 400176, true, 31.416, 50265);
+    row("pipe outside diameter", 400178, true, 10, 16000);
+    row("transducer plane diameter", 400180, true, 10, 16000);
+    row("transducer spacing", 400186, true, 10, 16000);
+    row("pipe roughness", 400188, true, 0.00001, 10);
+    row("fluid viscosity", 400190, true, 0.0001, 5000);
+    row("maximum flow acceleration", 400196, true, 0.001, 10);
+    row("maximum flow rate", 400198, true, 0, 100);
+    row("fluid sound speed", 400206, true, 0.00001, 6);
+    row("K1", 400208, true, 0.00001, 100);
+    row("upper set point", 400222, true, 0.001, 10000000);
+    row("fluid temperature, water", 400225, true, 0, 99.5);
+}
+
+// Every site's settings as the instrument starts lie within the ranges the menu's rows accept.
+void tst_TavrinInstrument::siteSettingsWithinRows()
+{
+    QFETCH(quint32, address);
+    QFETCH(bool, isFloat);
+    QFETCH(double, min);
+    QFETCH(double, max);
+    QCOMPARE(readUInt16(400224), quint16(0)); // water
+    for (const int site : {0, 1}) {
+        QVERIFY(m_master->writeRegister(400128, quint16(site)));
+        const double value = isFloat ? double(readFloat(address)) : double(readUInt16(address));
+        QVERIFY2(value >= min && value <= max,
+                 qPrintable(QStringLiteral("site %1: %2").arg(site).arg(value)));
+    }
+}
+
+void tst_TavrinInstrument::derivedSettings_data()
+{
+    QTest::addColumn<quint32>("address"); // written first, 0: nothing
+    QTest::addColumn<ModbusBytes>("bytes");
+    QTest::addColumn<QList<QPair<quint32, float>>>("expected"); // to 1 %
+    using Expected = QList<QPair<quint32, float>>;
+    const auto floats = [](std::initializer_list<float> values) {
+        ModbusBytes bytes;
+        for (const float value : values)
+            bytes += ModbusBytes::fromFloat(value);
+        return bytes;
+    };
+    const float pi = float(M_PI);
+    QTest::newRow("as started: 108 mm, water at 20 °C")
+        << 0u << ModbusBytes() << Expected{{400176, 108 * pi}, {400180, 108}, {400190, 1.004f}};
+    QTest::newRow("outside diameter")
+        << 400178u << floats({219}) << Expected{{400176, 219 * pi}, {400180, 219}};
+    QTest::newRow("outside diameter at the row's minimum")
+        << 400178u << floats({10}) << Expected{{400176, 31.416f}};
+    QTest::newRow("circumference")
+        << 400176u << floats({1000}) << Expected{{400178, 1000 / pi}, {400180, 1000 / pi}};
+    QTest::newRow("circumference and outside diameter in one write keep both")
+        << 400176u << floats({500, 150})
+        << Expected{{400176, 500}, {400178, 150}, {400180, 500 / pi}};
+    QTest::newRow("water at 0 °C") << 400225u << floats({0}) << Expected{{400190, 1.787f}};
+    QTest::newRow("water at 50 °C") << 400225u << floats({50}) << Expected{{400190, 0.553f}};
+    QTest::newRow("water at 25 °C") << 400225u << floats({25}) << Expected{{400190, 0.893f}};
+    QTest::newRow("water at 99.5 °C") << 400225u << floats({99.5f}) << Expected{{400190, 0.2955f}};
+    // 400190 viscosity ... 400224 fluid type (water), 400225 temperature.
+    QTest::newRow("viscosity written with the temperature stays")
+        << 400190u << floats({2.5f}) + ModbusBytes::fromRegsCount(400225 - 400192) + floats({40})
+        << Expected{{400190, 2.5f}};
+}
+
+// What the instrument computes from one setting follows a write of it; a request that writes
+// the derived setting too (a configuration load) keeps what it wrote.
+void tst_TavrinInstrument::derivedSettings()
+{
+    QFETCH(quint32, address);
+    QFETCH(ModbusBytes, bytes);
+    using Expected = QList<QPair<quint32, float>>;
+    QFETCH(Expected, expected);
+    if (address != 0)
+        QVERIFY(m_master->writeRegisters(address, bytes));
+    for (const auto &[where, value] : expected) {
+        const float read = readFloat(where);
+        QVERIFY2(qAbs(read - value) <= qAbs(value) * 0.01f,
+                 qPrintable(QStringLiteral("%1: %2, not %3").arg(where).arg(read).arg(value)));
+    }
+}
+
+void tst_TavrinInstrument::receiverValues_data()
+{
+    QTest::addColumn<bool>("measuring");
+    QTest::addColumn<int>("manualGain"); // -1: automatic gain control on
+    QTest::addColumn<quint32>("address");
+    QTest::addColumn<int>("min");
+    QTest::addColumn<int>("max");
+    QTest::newRow("measurements per second, measuring") << true << -1 << 300711u << 10 << 100;
+    QTest::newRow("gain, automatic") << true << -1 << 300706u << 1 << 57;
+    QTest::newRow("gain, manual") << true << 40 << 300706u << 40 << 40;
+    // The peak of a captured echo, in ADC counts.
+    QTest::newRow("signal strength, measuring") << true << -1 << 300709u << 1000 << 2047;
+    QTest::newRow("measurements per second, stopped") << false << -1 << 300711u << 0 << 0;
+    QTest::newRow("gain, stopped") << false << 40 << 300706u << 0 << 0;
+    QTest::newRow("signal strength, stopped") << false << -1 << 300709u << 0 << 0;
+}
+
+// The receiver's values in the live block: plausible while measuring, 0 while stopped.
+void tst_TavrinInstrument::receiverValues()
+{
+    QFETCH(bool, measuring);
+    QFETCH(int, manualGain);
+    QFETCH(quint32, address);
+    QFETCH(int, min);
+    QFETCH(int, max);
+    if (manualGain >= 0) {
+        QVERIFY(m_master->writeRegister(400130, 0));
+        QVERIFY(m_master->writeRegister(400131, quint16(manualGain)));
+    }
+    m_instrument->setMeasuring(measuring);
+    for (int i = 0; i < 3; ++i) {
+        const ModbusBytes block = readMany(300701, 70);
+        QCOMPARE(block.size(), 140);
+        const int offset = int(2 * (address - 300701));
+        const int value =
+            address == 300709 ? int(block.toUInt32(offset)) : int(block.toUInt16(offset));
+        QVERIFY2(value >= min && value <= max, qPrintable(QString::number(value)));
+        QTest::qWait(400);
+    }
+}
+
+// The zero offset calibration's average dt0 moves around its value while measuring and stands
+// while stopped; a set takes the value it shows.
+void tst_TavrinInstrument::averageDt0Moves()
+{
+    m_instrument->setMeasuring(true);
+    const float first = readFloat(300739);
+    QList<float> seen{first};
+    QTRY_VERIFY_WITH_TIMEOUT((seen.append(readFloat(300739)), seen.last() != first), 10000);
+    for (const float value : std::as_const(seen))
+        QVERIFY2(value > 0.0055f && value < 0.0069f, qPrintable(QString::number(value)));
+
+    m_instrument->setMeasuring(false);
+    const float stopped = readFloat(300739);
+    QTest::qWait(1100);
+    QCOMPARE(readFloat(300739), stopped);
+    QVERIFY(m_master->writeRegister(403252, 1));
+    QVERIFY(m_master->writeRegister(403252, 2));
+    QCOMPARE(readFloat(400202), stopped);
+}
+
+void tst_TavrinInstrument::memoryCardFills_data()
+{
+    QTest::addColumn<bool>("card");
+    QTest::newRow("installed") << true;
+    QTest::newRow("no card") << false;
+}
+
+// The card holds the time archives: what it has taken is every site's records, and the free
+// space (capacity less that) goes down as records are written and back up after an erase.
+// Without a card it shows no capacity and no records.
+void tst_TavrinInstrument::memoryCardFills()
+{
+    QFETCH(bool, card);
+    m_instrument->setArchiveHistory(600);
+    if (!card)
+        m_instrument->setCardStatus(0);
+    QVERIFY(m_master->writeRegister(403001, 0)); // 1 s
+    const auto occupied = [&] {
+        int records = 0;
+        for (int slot = 0; slot < TavrinInstrument::DefaultSlots; ++slot)
+            records += m_instrument->archives().recordCount(quint16(slot), DorrikBus::TimeArch);
+        return quint32(records);
+    };
+    // A history of 600 s at 6 min: one record a site.
+    QCOMPARE(occupied(), quint32(TavrinInstrument::DefaultSlots));
+    const quint32 capacity = readUInt32(300755);
+    QCOMPARE(readUInt32(300757), card ? occupied() : 0u);
+    if (!card) {
+        QCOMPARE(capacity, 0u);
+        return;
+    }
+    QVERIFY(capacity >= 1000000);
+
+    QVERIFY(m_master->writeRegister(400127, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(readUInt32(300757) >= occupied() - 1 &&
+                                 readUInt32(300757) > TavrinInstrument::DefaultSlots + 2,
+                             10000);
+    QCOMPARE(readUInt32(300755), capacity);
+    QVERIFY(m_master->writeRegister(400127, 0));
+    QCOMPARE(readUInt32(300757), occupied());
+
+    QVERIFY(m_master->writeRegister(400010, 1));
+    QCOMPARE(occupied(), 0u);
+    QCOMPARE(readUInt32(300757), 0u);
+    QCOMPARE(readUInt16(400010), quint16(0));
 }
 
 QTEST_GUILESS_MAIN(tst_TavrinInstrument)

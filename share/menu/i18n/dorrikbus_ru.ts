@@ -740,6 +740,14 @@
         <source>can&apos;t disconnect udp socket: %1, %2</source>
         <translation>не удаётся отключить сокет UDP: %1, %2</translation>
     </message>
+    <message>
+        <source>request refused: nothing listens at %1, port %2</source>
+        <translation>запрос отклонён: по адресу %1, порт %2, запросы никто не принимает</translation>
+    </message>
+    <message>
+        <source>request failed: %1</source>
+        <translation>запрос не выполнен: %1</translation>
+    </message>
 </context>
 <context>
     <name>ModbusTFtpServer</name>

@@ -211,6 +211,13 @@ total</source>
     </message>
 </context>
 <context>
+    <name>Calculator</name>
+    <message>
+        <source>exit</source>
+        <translation>выход</translation>
+    </message>
+</context>
+<context>
     <name>CalibrationButtonsRow</name>
     <message>
         <source>Stop</source>
@@ -2823,6 +2830,13 @@ Do you want to replace it?</source>
     <message>
         <source>The device did not take the deletion of %1: no settings were reset and no archive was erased</source>
         <translation>Прибор не принял удаление %1: настройки не сброшены, архив не стёрт</translation>
+    </message>
+</context>
+<context>
+    <name>SitesManager</name>
+    <message>
+        <source>Site 1</source>
+        <translation>Объект 1</translation>
     </message>
 </context>
 <context>

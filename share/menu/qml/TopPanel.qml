@@ -22,6 +22,14 @@ Rectangle {
     property int fadeDuration: 1000
     // The live block's own reading interval, kept during a configuration job.
     property int jobReadInterval: 1000
+    // The log's account of an outage: one line when the message above starts, with its cause,
+    // and one at the first answer after it.
+    property bool lossLogged: false
+    property bool answeredOnce: false
+    property date lastAnswerAt
+    // The last error of the client or its link since the last answer: what the requests met.
+    property string lastError: ""
+    property string linkErrorAtAnswer: ""
 
     Timer {
         id: readErrorTimer
@@ -49,6 +57,9 @@ Rectangle {
         function onConnectedChanged() {
             if (!deviceModbus.connected)
                 topPanel.readError = true
+        }
+        function onError(text) {
+            topPanel.lastError = text
         }
     }
 
@@ -98,9 +109,43 @@ Rectangle {
         }
     }
 
+    onConnectionErrorChanged: {
+        if (!connectionError || lossLogged || !answeredOnce)
+            return
+        lossLogged = true
+        console.warn("Connection with the device lost: " + lossCause())
+    }
+
+    // The link lives in its own thread: its error is read, not listened to.
+    function linkError() {
+        var transport = deviceModbus.transport
+        return transport ? transport.errorString : ""
+    }
+
+    function lossCause() {
+        if (!deviceModbus.connected) {
+            var text = linkError()
+            if (text === linkErrorAtAnswer)
+                text = lastError
+            return "the link is down" + (text !== "" ? " (" + text + ")" : "")
+        }
+        return "no answer for " + (readErrorInterval / 1000) + " s"
+                + (lastError !== "" ? " (" + lastError + ")" : "")
+    }
+
     function answerCame() {
         readError = false
         readErrorTimer.restart()
+        lastError = ""
+        linkErrorAtAnswer = linkError()
+        answeredOnce = true
+        var now = new Date()
+        if (lossLogged) {
+            lossLogged = false
+            console.warn("Connection with the device back, "
+                         + ((now - lastAnswerAt) / 1000).toFixed(1) + " s after the last answer")
+        }
+        lastAnswerAt = now
     }
 
     DeviceTopPanel {

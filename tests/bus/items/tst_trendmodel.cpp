@@ -567,9 +567,17 @@ void tst_TrendModel::itemReadsFromTheInstrument()
     model.setItem(item.get());
     QCOMPARE(model.count(), 0);
 
+    // The item's trend keys its samples by the time of the read, to the millisecond: a read in
+    // the same millisecond as the one before replaces that sample, as it should. An in-process
+    // instrument answers that fast, so each read here starts in a millisecond of its own.
+    const auto nextMillisecond = [] {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        QTRY_VERIFY(QDateTime::currentMSecsSinceEpoch() > now);
+    };
     const QDateTime before = QDateTime::currentDateTime();
     for (quint16 value : {5, 7, 65535}) {
         instrument.setRegisters(400010, ModbusBytes::fromUInt16(value));
+        nextMillisecond();
         const quint64 reads = item->readCount();
         QVERIFY(item->read());
         QTRY_COMPARE_WITH_TIMEOUT(item->readCount(), reads + 1, 10000);
@@ -581,6 +589,7 @@ void tst_TrendModel::itemReadsFromTheInstrument()
 
     // Switched off, reads add nothing; a later model takes the item's own trend of them.
     model.setEnabled(false);
+    nextMillisecond();
     QVERIFY(item->read());
     QTRY_COMPARE_WITH_TIMEOUT(item->readCount(), quint64(4), 10000);
     QCOMPARE(model.count(), 3);

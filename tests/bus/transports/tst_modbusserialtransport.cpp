@@ -1,3 +1,5 @@
+#include "modbuscrc.h"
+#include "modbuser.h"
 #include "modbusserialclient.h"
 #include "modbusserialserver.h"
 #include "ptypair.h"
@@ -65,6 +67,74 @@ struct ClientOnPty
     }
 };
 
+// The value a slave holds in a register: tells whose answer a read got.
+quint16 registerValue(int address)
+{
+    return quint16(0xA000 + address);
+}
+
+// A slave that answers each read of one holding register as soon as the request is whole, and
+// breaks every other answer (the first, the third, ...) in two: the first splitAt bytes at once,
+// the rest pauseMs later. Requests that come meanwhile are answered at once, so a master that
+// does not wait for the line to fall quiet gets a broken answer's tail inside a later exchange.
+class PausingSlave
+{
+public:
+    PausingSlave(const PtyPair &pty, int splitAt, int pauseMs)
+        : m_pty(pty), m_splitAt(splitAt), m_pauseMs(pauseMs)
+    {
+        m_clock.start();
+        m_thread = std::thread([this] { run(); });
+    }
+    ~PausingSlave()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    struct Tail
+    {
+        qint64 due;
+        QByteArray bytes;
+    };
+
+    void run()
+    {
+        QByteArray request;
+        QList<Tail> tails;
+        int answered = 0;
+        while (!m_stop) {
+            const qint64 wait = tails.isEmpty() ? 10 : tails.first().due - m_clock.elapsed();
+            request +=
+                m_pty.read(int(kRequest.size() - request.size()), int(qMax<qint64>(wait, 1)));
+            while (!tails.isEmpty() && tails.first().due <= m_clock.elapsed())
+                m_pty.write(tails.takeFirst().bytes);
+            if (request.size() < kRequest.size())
+                continue;
+            const int address = quint8(request[2]) << 8 | quint8(request[3]);
+            ModbusBytes answer;
+            answer.append(request[0]).append(request[1]).append(char(2));
+            answer.appendUInt16(registerValue(address));
+            answer.appendUInt16(qChecksumModbus(answer.constData(), unsigned(answer.size())));
+            if (answered++ % 2 == 0) {
+                m_pty.write(answer.left(m_splitAt));
+                tails.append({m_clock.elapsed() + m_pauseMs, answer.mid(m_splitAt)});
+            } else {
+                m_pty.write(answer);
+            }
+            request.clear();
+        }
+    }
+
+    const PtyPair &m_pty;
+    const int m_splitAt;
+    const int m_pauseMs;
+    QElapsedTimer m_clock;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
 } // namespace
 
 class tst_ModbusSerialTransport : public QObject
@@ -85,6 +155,8 @@ private slots:
     void clientExchange();
     void clientEndsOnALineThatNeverFallsSilent();
     void sendDelayPausesBetweenExchanges();
+    void brokenAnswerNeverCompletesALaterOne_data();
+    void brokenAnswerNeverCompletesALaterOne();
     void openFailure();
     void refusedLineOptions();
     void serverCollectsRequests_data();
@@ -410,6 +482,66 @@ void tst_ModbusSerialTransport::sendDelayPausesBetweenExchanges()
     peer.join();
     QVERIFY2(first < 300, qPrintable(QString::number(first)));
     QVERIFY2(second >= 400, qPrintable(QString::number(second)));
+}
+
+void tst_ModbusSerialTransport::brokenAnswerNeverCompletesALaterOne_data()
+{
+    QTest::addColumn<int>("splitAt");
+    QTest::addColumn<int>("pauseMs");
+    QTest::addColumn<int>("readTimeout");
+
+    // Byte time-out 20 ms (19200 baud): each pause outlasts it, so the broken answer fails.
+    QTest::newRow("30 ms pause after the byte count") << 3 << 30 << 300;
+    QTest::newRow("100 ms pause after the byte count") << 3 << 100 << 300;
+    QTest::newRow("30 ms pause inside the value") << 4 << 30 << 300;
+    QTest::newRow("whole answer 150 ms late, after the read time-out") << 0 << 150 << 100;
+}
+
+void tst_ModbusSerialTransport::brokenAnswerNeverCompletesALaterOne()
+{
+    QFETCH(int, splitAt);
+    QFETCH(int, pauseMs);
+    QFETCH(int, readTimeout);
+
+    ClientOnPty fixture;
+    QVERIFY2(fixture.open(), qPrintable(fixture.client.errorString() + fixture.pty.errorString()));
+    fixture.client.setReadTimeout(readTimeout);
+    QCOMPARE(fixture.client.byteTimeout(), 20);
+    PausingSlave slave(fixture.pty, splitAt, pauseMs);
+    Modbuser master;
+    master.setClientTransport(&fixture.client);
+
+    // Back to back from a worker thread, as the polling client's executor reads, each read a
+    // different register.
+    constexpr int kReads = 20;
+    QList<int> results; // the value read, or -1 for a failed read
+    QEventLoop loop;
+    std::thread worker([&] {
+        for (int i = 0; i < kReads; ++i) {
+            ModbusBytes bytes;
+            const bool ok = master.readRegisters(400001 + 10 + i, 1, bytes);
+            results.append(ok ? bytes.toUInt16(0) : -1);
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+
+    QStringList wrong, failed;
+    for (int i = 0; i < kReads; ++i) {
+        if (results[i] < 0)
+            failed << QString::number(i);
+        else if (results[i] != registerValue(10 + i))
+            wrong << QStringLiteral("%1 read 0x%2").arg(i).arg(results[i], 0, 16);
+    }
+    const QString summary =
+        QStringLiteral("wrong: %1; failed: %2")
+            .arg(wrong.join(QLatin1String(", ")), failed.join(QLatin1String(", ")));
+    QVERIFY2(wrong.isEmpty(), qPrintable(summary));
+    // Every answer the slave sent whole, the even-numbered ones, is read: a broken answer costs
+    // only its own read.
+    for (int i = 1; i < kReads; i += 2)
+        QVERIFY2(results[i] >= 0, qPrintable(summary));
 }
 
 void tst_ModbusSerialTransport::openFailure()

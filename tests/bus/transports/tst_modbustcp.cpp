@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QMap>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -417,9 +418,18 @@ struct OutputWatch
 
 using MasterCall = std::function<bool(Modbuser &)>;
 
+// What a peer sends, piece by piece, each piece followed by a pause.
+struct SendStep
+{
+    QByteArray bytes;
+    int pauseMs = 0;
+};
+using SendScript = QList<SendStep>;
+
 } // namespace
 
 Q_DECLARE_METATYPE(MasterCall)
+Q_DECLARE_METATYPE(SendScript)
 Q_DECLARE_METATYPE(MisbehavingPeer::Mode)
 
 class tst_ModbusTcp : public QObject
@@ -442,8 +452,11 @@ private slots:
     void serverCutsFramesByLength();
     void answersInOrderWhileAHandlerWaits();
     void clientWakesWhenThePeerCloses();
-    void lateReaderGetsWholeFramesInOrder_data();
-    void lateReaderGetsWholeFramesInOrder();
+    void slowReaderGetsWholeFramesInOrder_data();
+    void slowReaderGetsWholeFramesInOrder();
+    void unfinishedRequestClosesThePeer_data();
+    void unfinishedRequestClosesThePeer();
+    void halfSentRequestsKeepNoNewPeerOut();
     void peerThatNeverReadsHoldsUpNobody();
     void listenerOutlivesRunningOutOfDescriptors();
     void clientFailsAtOnceAfterALossWhileItsOwnerIsBusy();
@@ -946,34 +959,45 @@ void tst_ModbusTcp::clientWakesWhenThePeerCloses()
     QVERIFY(reply.isEmpty());
 }
 
-void tst_ModbusTcp::lateReaderGetsWholeFramesInOrder_data()
+void tst_ModbusTcp::slowReaderGetsWholeFramesInOrder_data()
 {
     QTest::addColumn<int>("registers");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<int>("sendBuffer");  // the server's, per connection
+    QTest::addColumn<int>("startMs");     // before the peer reads at all
+    QTest::addColumn<int>("pauseMs");     // between reads of 4 KB; 0: one read of everything
     QTest::addColumn<int>("stallWaitMs"); // 0: the server's own
     QTest::addColumn<bool>("closed");
 
     // The peer reads 1.5 s after it sent its last request, longer than a write may wait.
-    QTest::newRow("125 registers") << 125 << 0 << false;
-    QTest::newRow("1 register") << 1 << 0 << false;
+    QTest::newRow("125 registers") << 125 << 3000 << 4096 << 1500 << 0 << 0 << false;
+    QTest::newRow("1 register") << 1 << 3000 << 4096 << 1500 << 0 << 0 << false;
     QTest::newRow("no reading for longer than the stall wait: closed after whole frames")
-        << 125 << 300 << true;
+        << 125 << 3000 << 4096 << 1500 << 0 << 300 << true;
+    // The system's send queue holds far more than the peer's window: while the peer drains it,
+    // slowly and without a break, the server's own output stands still for seconds.
+    QTest::newRow("steady reader behind a long send queue")
+        << 125 << 800 << 96 * 1024 << 0 << 100 << 500 << false;
 }
 
-void tst_ModbusTcp::lateReaderGetsWholeFramesInOrder()
+void tst_ModbusTcp::slowReaderGetsWholeFramesInOrder()
 {
     QFETCH(int, registers);
+    QFETCH(int, requests);
+    QFETCH(int, sendBuffer);
+    QFETCH(int, startMs);
+    QFETCH(int, pauseMs);
     QFETCH(int, stallWaitMs);
     QFETCH(bool, closed);
 
-    constexpr int kRequests = 3000;
     SlaveBench bench;
     for (quint32 a = 0; a < 1000; ++a)
         bench.registers[400001 + a] = quint16(a * 7 + 3);
     if (stallWaitMs > 0)
         bench.server->setOutputStallWait(stallWaitMs);
-    // Small system buffers on both sides, as on the instrument: the answers back up in the
-    // server after a few frames. The accepted connections take the listener's.
-    const int sendBuffer = 4096;
+    // A small window on the peer's side, as on the instrument: the answers back up in the
+    // server once the system's send buffer is full. The accepted connections take the
+    // listener's.
     ::setsockopt(int(bench.server->findChild<TcpDescriptorListener *>()->socketDescriptor()),
                  SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof(sendBuffer));
     QSignalSpy added(bench.server, &Transport::targetAdded);
@@ -985,12 +1009,12 @@ void tst_ModbusTcp::lateReaderGetsWholeFramesInOrder()
     QTRY_COMPARE(added.count(), 1);
     const Target *target = added.at(0).at(0).value<const Target *>();
 
-    QByteArray requests;
+    QByteArray sent;
     QByteArray expected;
-    for (int i = 0; i < kRequests; ++i) {
+    for (int i = 0; i < requests; ++i) {
         const quint16 tid = quint16(i + 1);
         const quint16 offset = quint16(i % 500);
-        requests += readBlockRequest(tid, offset, quint16(registers));
+        sent += readBlockRequest(tid, offset, quint16(registers));
         ModbusBytes answer;
         answer.appendUInt16(tid).appendUInt16(0).appendUInt16(quint16(3 + 2 * registers));
         answer.append(quint8(1)).append(quint8(3)).append(quint8(2 * registers));
@@ -1001,14 +1025,21 @@ void tst_ModbusTcp::lateReaderGetsWholeFramesInOrder()
 
     std::atomic<bool> done{false};
     QByteArray received;
-    std::thread writer([&] { peer.sendAll(requests); });
+    std::thread writer([&] { peer.sendAll(sent); });
     std::thread reader([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        received = peer.receive(expected.size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(startMs));
+        while (received.size() < expected.size()) {
+            const qsizetype left = expected.size() - received.size();
+            const QByteArray some = peer.receive(pauseMs > 0 ? qMin<qsizetype>(4096, left) : left);
+            received += some;
+            if (some.isEmpty() || pauseMs == 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        }
         done = true;
     });
     OutputWatch watch(*bench.server, target);
-    QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, 90000);
     reader.join();
     writer.join();
 
@@ -1018,7 +1049,7 @@ void tst_ModbusTcp::lateReaderGetsWholeFramesInOrder()
         QVERIFY2(received.mid(at, frameSize) == expected.mid(at, frameSize),
                  qPrintable(QString("answer %1 of %2: %3")
                                 .arg(at / frameSize + 1)
-                                .arg(kRequests)
+                                .arg(requests)
                                 .arg(QString(spaced(received.mid(at, 16))))));
     // Held back from the peer, the answers stayed within the server's bound.
     QVERIFY2(watch.most > 0 && watch.most <= 80 * 1024, qPrintable(QString::number(watch.most)));
@@ -1033,6 +1064,123 @@ void tst_ModbusTcp::lateReaderGetsWholeFramesInOrder()
     QCOMPARE(errors.count(), 1);
     QCOMPARE(bench.server->errorString(),
              QString("error while waiting for send bytes: Network operation timed out"));
+}
+
+void tst_ModbusTcp::unfinishedRequestClosesThePeer_data()
+{
+    QTest::addColumn<SendScript>("script");
+    QTest::addColumn<QByteArray>("answers");
+    QTest::addColumn<bool>("closed");
+
+    // The server gives a request 400 ms; every script ends in three times that of silence.
+    const QByteArray first = readRequest(1, 0);
+    const QByteArray second = readRequest(2, 1);
+    const QByteArray bothAnswers = readReply(1, 0x1000) + readReply(2, 0x1001);
+    QTest::newRow("idle master between requests")
+        << SendScript{{first, 1200}, {second, 1200}} << bothAnswers << false;
+    QTest::newRow("half a request") << SendScript{{first.left(7), 1200}} << QByteArray() << true;
+    QTest::newRow("half a request behind a whole one")
+        << SendScript{{first + second.left(7), 1200}} << readReply(1, 0x1000) << true;
+    QTest::newRow("one request in pieces within the bound")
+        << SendScript{{first.left(3), 50}, {first.mid(3, 5), 50}, {first.mid(8), 1200}}
+        << readReply(1, 0x1000) << false;
+    // Every read ends inside a frame, for longer than a request may take: each request is
+    // whole in time, the stream never is.
+    QByteArray stream;
+    QByteArray streamAnswers;
+    for (int i = 0; i < 60; ++i) {
+        stream += readRequest(quint16(i + 1), quint16(i % 20));
+        streamAnswers += readReply(quint16(i + 1), quint16(0x1000 + i % 20));
+    }
+    SendScript pieces;
+    for (int at = 0; at < stream.size(); at += 18)
+        pieces << SendStep{stream.mid(at, 18), 25};
+    pieces.last().pauseMs = 1200;
+    QTest::newRow("pipelined frames that straddle every read") << pieces << streamAnswers << false;
+}
+
+void tst_ModbusTcp::unfinishedRequestClosesThePeer()
+{
+    QFETCH(SendScript, script);
+    QFETCH(QByteArray, answers);
+    QFETCH(bool, closed);
+
+    SlaveBench bench;
+    for (quint32 a = 0; a < 20; ++a)
+        bench.registers[400001 + a] = quint16(0x1000 + a);
+    bench.server->setPartialRequestWait(400);
+    QTcpSocket peer;
+    QByteArray received;
+    bench.connectPeer(peer, received);
+    QTRY_COMPARE(bench.server->targetsCount(), 1);
+
+    for (const SendStep &step : std::as_const(script)) {
+        peer.write(step.bytes);
+        peer.flush();
+        QTest::qWait(step.pauseMs);
+    }
+    QTRY_COMPARE(spaced(received), spaced(answers));
+    if (closed) {
+        QTRY_COMPARE(bench.server->targetsCount(), 0);
+        QTRY_COMPARE(peer.state(), QAbstractSocket::UnconnectedState);
+    } else {
+        QCOMPARE(bench.server->targetsCount(), 1);
+        QCOMPARE(peer.state(), QAbstractSocket::ConnectedState);
+    }
+}
+
+void tst_ModbusTcp::halfSentRequestsKeepNoNewPeerOut()
+{
+    SlaveBench bench;
+    bench.registers[400001] = 0x2a;
+    bench.server->setPartialRequestWait(300);
+    auto *listener = bench.server->findChild<TcpDescriptorListener *>();
+    QVERIFY(listener);
+    // Made before the limit, connected under it: only the server's accepts run short.
+    std::vector<std::unique_ptr<RawPeer>> crowd;
+    for (int i = 0; i < 30; ++i)
+        crowd.push_back(std::make_unique<RawPeer>());
+    std::vector<std::unique_ptr<RawPeer>> newcomers;
+    for (int i = 0; i < 3; ++i) {
+        newcomers.push_back(std::make_unique<RawPeer>());
+        newcomers.back()->setReceiveTimeout(20000);
+    }
+    // Started before the limit as well: under it the sanitizers' checks of a new type would
+    // find no descriptor to spare.
+    std::atomic<bool> go{false};
+    std::atomic<bool> done{false};
+    QStringList answers;
+    std::thread asking([&] {
+        while (!go)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < int(newcomers.size()); ++i) {
+            newcomers.at(i)->sendAll(readRequest(quint16(100 + i), 0));
+            answers << QString(spaced(newcomers.at(i)->receive(11)));
+        }
+        done = true;
+    });
+    const auto joinAsking = qScopeGuard([&] {
+        go = true;
+        asking.join();
+    });
+
+    DescriptorLimit limit(8);
+    QVERIFY(limit.isSet());
+    // Each of the crowd sends 7 bytes of a 12-byte request and then nothing, and stays.
+    for (int i = 0; i < int(crowd.size()); ++i) {
+        QVERIFY(crowd.at(i)->connectTo(bench.port()));
+        QVERIFY(crowd.at(i)->sendAll(readRequest(quint16(i), 0).left(7)));
+    }
+    QTRY_VERIFY(listener->failedAccepts() > 0);
+
+    // Queued behind the crowd, the newcomers are answered once its requests have run out of
+    // time, a few at a time.
+    for (const auto &newcomer : newcomers)
+        QVERIFY(newcomer->connectTo(bench.port()));
+    go = true;
+    QTRY_VERIFY_WITH_TIMEOUT(done, 90000);
+    for (int i = 0; i < int(newcomers.size()); ++i)
+        QCOMPARE(answers.at(i), QString(spaced(readReply(quint16(100 + i), 0x2a))));
 }
 
 void tst_ModbusTcp::peerThatNeverReadsHoldsUpNobody()

@@ -1,3 +1,4 @@
+#include "modbuscrc.h"
 #include "modbuser.h"
 #include "modbusiptarget.h"
 #include "modbustftpclient.h"
@@ -11,7 +12,18 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer's runtime has it; GCC ships no header for it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -35,26 +47,38 @@ const char *const readRequest = "00 01 3d"
 const char *const answerFrame = "01 03 02 00 2a 39 9b";
 
 // A bare UDP peer on a thread of its own, so that it answers while a link in the test's thread
-// blocks in its wait. It records every datagram and answers each read request (opcode 1) with
-// the scripted datagram; an empty script answers nothing.
+// blocks in its wait. It records every datagram and hands each to its script, in its thread.
 class ScriptedPeer
 {
 public:
-    explicit ScriptedPeer(const QByteArray &reply) : m_reply(reply)
+    using Script = std::function<void(QUdpSocket &socket, const QNetworkDatagram &datagram)>;
+
+    explicit ScriptedPeer(Script script, quint16 port = 0) : m_script(std::move(script))
     {
         m_thread.start();
         m_socket = new QUdpSocket;
         m_socket->moveToThread(&m_thread);
         QMetaObject::invokeMethod(
             m_socket,
-            [this] {
-                m_socket->bind(QHostAddress::LocalHost, 0);
+            [this, port] {
+                m_socket->bind(QHostAddress::LocalHost, port);
                 m_port = m_socket->localPort();
                 QObject::connect(m_socket, &QUdpSocket::readyRead, m_socket,
                                  [this] { onReadyRead(); });
             },
             Qt::BlockingQueuedConnection);
     }
+
+    // Answers each read request (opcode 1) with `reply`; an empty reply answers nothing.
+    explicit ScriptedPeer(const QByteArray &reply, quint16 port = 0)
+        : ScriptedPeer(
+              [reply](QUdpSocket &socket, const QNetworkDatagram &datagram) {
+                  if (datagram.data().startsWith(QByteArray::fromHex("0001")) && !reply.isEmpty())
+                      socket.writeDatagram(reply, datagram.senderAddress(),
+                                           quint16(datagram.senderPort()));
+              },
+              port)
+    {}
 
     ~ScriptedPeer()
     {
@@ -81,18 +105,108 @@ private:
                 QMutexLocker locker(&m_mutex);
                 m_received << datagram.data();
             }
-            if (datagram.data().startsWith(hex("0001")) && !m_reply.isEmpty())
-                m_socket->writeDatagram(m_reply, datagram.senderAddress(), datagram.senderPort());
+            m_script(*m_socket, datagram);
         }
     }
 
-    const QByteArray m_reply;
+    const Script m_script;
     QThread m_thread;
     QUdpSocket *m_socket = nullptr; // lives in m_thread
     quint16 m_port = 0;
     mutable QMutex m_mutex;
     QList<QByteArray> m_received; // guarded by m_mutex
 };
+
+// A slave answering register reads through a TFTP server on 127.0.0.1, on a thread of its own,
+// as the server's owner would run it, so that it answers while the test's thread blocks.
+class SlaveThread
+{
+public:
+    using Reads = std::function<void(quint32 address, quint16 count, ModbusBytes &bytes)>;
+
+    explicit SlaveThread(Reads reads)
+    {
+        m_thread.start();
+        m_slave = new Modbuser;
+        m_server = new ModbusTFtpServer;
+        m_server->setAddress(QHostAddress::LocalHost);
+        m_server->setPort(0);
+        m_slave->translator().addTransport(*m_server, true, true);
+        QObject::connect(
+            m_slave, &Modbuser::onReadRegisters, m_slave,
+            [reads](quint32 address, quint16 count, ModbusBytes &bytes, ModbusTranslateOptions &,
+                    bool &handled) {
+                reads(address, count, bytes);
+                handled = true;
+            },
+            Qt::DirectConnection);
+        m_slave->moveToThread(&m_thread);
+        run([this] {
+            if (m_server->connectTransport(false))
+                m_port = m_server->serverPort();
+        });
+    }
+
+    ~SlaveThread()
+    {
+        run([this] { delete m_slave; });
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    quint16 port() const { return m_port; }
+    ModbusTFtpServer &server() { return *m_server; }
+    // Runs `work` in the slave's thread and waits for it.
+    void run(const std::function<void()> &work)
+    {
+        QMetaObject::invokeMethod(m_slave, work, Qt::BlockingQueuedConnection);
+    }
+
+private:
+    QThread m_thread;
+    Modbuser *m_slave = nullptr; // lives in m_thread, owns the server
+    ModbusTFtpServer *m_server = nullptr;
+    quint16 m_port = 0;
+};
+
+// The register that a read request's frame asks for; -1 for any other datagram.
+int requestedRegister(const QByteArray &datagram)
+{
+    const QByteArray suffix = QByteArray::fromHex("006f6374657400");
+    if (!datagram.startsWith(QByteArray::fromHex("00013d")) || !datagram.endsWith(suffix))
+        return -1;
+    const QByteArray frame =
+        QByteArray::fromHex(datagram.mid(3, datagram.size() - 3 - suffix.size()));
+    return frame.size() == 8 ? (quint8(frame.at(2)) << 8 | quint8(frame.at(3))) : -1;
+}
+
+// The DATA datagram of device 1's answer to a read of one register: the register's number plus
+// 0x1000, so that an answer tells which register it belongs to.
+QByteArray registerAnswer(int address)
+{
+    ModbusBytes frame = ModbusBytes::fromHex("010302");
+    frame.appendUInt16(quint16(0x1000 + address));
+    frame.appendUInt16(qChecksumModbus(frame));
+    return QByteArray::fromHex("00030001") + frame;
+}
+
+#ifdef __SANITIZE_ADDRESS__
+// Under AddressSanitizer freed memory stays resident in its quarantine: the live heap instead.
+qint64 memoryInUse()
+{
+    return qint64(__sanitizer_get_current_allocated_bytes());
+}
+#else
+// Resident memory of this process in bytes.
+qint64 memoryInUse()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+#endif
 
 // A server link bound to 127.0.0.1 on a port of the system's choice.
 bool bindLocal(ModbusTFtpServer &server)
@@ -111,12 +225,16 @@ class tst_ModbusTFtp : public QObject
 private slots:
     void clientExchange_data();
     void clientExchange();
+    void clientTakesOnlyItsOwnAnswer_data();
+    void clientTakesOnlyItsOwnAnswer();
+    void clientReportsRefusedRequest();
     void serverHandlesDatagram_data();
     void serverHandlesDatagram();
     void serverSendsOnlyToTheRequestsSender_data();
     void serverSendsOnlyToTheRequestsSender();
     void serverWaitsForIncomingRequest();
     void serverAnswersEveryQueuedRequest();
+    void serverAnswersAtOnceAfterAFlood();
     void linkLifecycle();
     void descriptions();
     void modbuserReadsRegisters_data();
@@ -137,15 +255,10 @@ void tst_ModbusTFtp::clientExchange_data()
     QTest::newRow("DATA with another block number")
         << hex("00 03 00 07 01 03 02 00 2a 39 9b") << true << QByteArray(answerFrame) << QString()
         << true;
-    QTest::newRow("ERROR code 1") << hex("00 05 00 01 6e 6f 00") << true << QByteArray()
-                                  << "error from TFtp server received: file not found" << true;
-    QTest::newRow("ERROR code 9") << hex("00 05 00 09 00") << true << QByteArray()
-                                  << "error from TFtp server received: unknown error code" << true;
-    QTest::newRow("write request, opcode 2") << hex("00 02 3d 30 31 00") << true << QByteArray()
-                                             << "unsupported tftp packet type: 2" << true;
-    QTest::newRow("four bytes are too small")
-        << hex("00 04 00 01") << true << QByteArray("00 04 00 01")
-        << "tftp packet if too small: 00040001" << true;
+    QTest::newRow("ERROR code 1") << hex("00 05 00 01 6e 6f 00") << false << QByteArray()
+                                  << "error from TFtp server received: file not found" << false;
+    QTest::newRow("ERROR code 9") << hex("00 05 00 09 00") << false << QByteArray()
+                                  << "error from TFtp server received: unknown error code" << false;
     QTest::newRow("no answer") << QByteArray() << false << QByteArray()
                                << "read answer timeout: " << false;
 }
@@ -169,10 +282,8 @@ void tst_ModbusTFtp::clientExchange()
     QCOMPARE(client.sendBytes(hex(readFrame), &got, &sendError), sent);
 
     QCOMPARE(spaced(got), answer);
-    // The exchange's own failures go to the caller, what the datagram said to the link's error.
-    const QString reported = sent ? client.errorString() : sendError;
-    QVERIFY2(reported.startsWith(error), qPrintable(reported));
-    QCOMPARE(reported.isEmpty(), error.isEmpty());
+    QVERIFY2(sendError.startsWith(error), qPrintable(sendError));
+    QCOMPARE(sendError.isEmpty(), error.isEmpty());
     QCOMPARE(sentSpy.count(), 1);
     QCOMPARE(spaced(sentSpy.at(0).at(0).value<ModbusBytes>()), QByteArray(readFrame));
     QCOMPARE(sentSpy.at(0).at(1).value<const Target *>(), client.clientTarget());
@@ -187,6 +298,116 @@ void tst_ModbusTFtp::clientExchange()
         QTest::qWait(100); // an ACK sent before the time-out was reported would be here by now
     QCOMPARE(peer.received(), expected);
     QCOMPARE(peer.received().first().size(), 26);
+}
+
+void tst_ModbusTFtp::clientTakesOnlyItsOwnAnswer_data()
+{
+    // The server's script: the answer to the first request held back until the second request
+    // comes; before each answer, again the answer of that many requests back, to the port that
+    // request came from; datagrams sent before the first answer.
+    QTest::addColumn<bool>("firstLate");
+    QTest::addColumn<int>("repeatBack");
+    QTest::addColumn<QList<QByteArray>>("strays");
+    // How the first exchange ends: empty for its own answer, else the start of its error.
+    QTest::addColumn<QString>("firstError");
+
+    const QList<QByteArray> none;
+    QTest::newRow("answer later than the time-out") << true << 0 << none << "read answer timeout: ";
+    QTest::newRow("every answer again before the next") << false << 1 << none << QString();
+    QTest::newRow("an answer again two requests later") << false << 2 << none << QString();
+    QTest::newRow("ACK first") << false << 0 << QList<QByteArray>{hex("00 04 00 01")} << QString();
+    QTest::newRow("DATA without a frame first")
+        << false << 0 << QList<QByteArray>{hex("00 03 00 01")} << QString();
+    QTest::newRow("empty and 3-byte datagrams first")
+        << false << 0 << QList<QByteArray>{QByteArray(), hex("00 03 00")} << QString();
+    QTest::newRow("write request and unknown opcode first")
+        << false << 0 << QList<QByteArray>{hex("00 02 3d 30 31 00"), hex("00 09 00 01 02")}
+        << QString();
+    QTest::newRow("ERROR first ends the exchange")
+        << false << 0 << QList<QByteArray>{hex("00 05 00 01 6e 6f 00")}
+        << "error from TFtp server received: file not found";
+}
+
+void tst_ModbusTFtp::clientTakesOnlyItsOwnAnswer()
+{
+    QFETCH(bool, firstLate);
+    QFETCH(int, repeatBack);
+    QFETCH(QList<QByteArray>, strays);
+    QFETCH(QString, firstError);
+
+    struct Answer
+    {
+        QHostAddress address;
+        quint16 port;
+        QByteArray datagram;
+    };
+    QList<Answer> answers; // the peer's thread only
+    ScriptedPeer peer([&](QUdpSocket &socket, const QNetworkDatagram &request) {
+        const int address = requestedRegister(request.data());
+        if (address < 0)
+            return;
+        const auto send = [&socket](const Answer &answer) {
+            socket.writeDatagram(answer.datagram, answer.address, answer.port);
+        };
+        const int index = int(answers.size());
+        answers << Answer{request.senderAddress(), quint16(request.senderPort()),
+                          registerAnswer(address)};
+        if (firstLate && index == 1)
+            send(answers.first());
+        if (repeatBack > 0 && index >= repeatBack)
+            send(answers.at(index - repeatBack));
+        if (index == 0) {
+            for (const QByteArray &stray : strays)
+                send(Answer{request.senderAddress(), quint16(request.senderPort()), stray});
+        }
+        if (!(firstLate && index == 0))
+            send(answers.last());
+    });
+    ModbusTFtpClient client(ModbusIpTarget(QHostAddress::LocalHost, peer.port()));
+    QVERIFY(client.connectTransport(false));
+
+    // Registers 10 to 14 in turn: each read gives its own register's value or fails.
+    QStringList outcomes;
+    QStringList expected;
+    for (int address = 10; address < 15; ++address) {
+        ModbusBytes frame = ModbusBytes::fromHex("0103");
+        frame.appendUInt16(quint16(address));
+        frame.appendUInt16(1);
+        frame.appendUInt16(qChecksumModbus(frame));
+        ModbusBytes answer;
+        QString error;
+        const bool ok = client.sendBytes(frame, &answer, &error);
+        outcomes << (ok ? "read " + spaced(answer) : "failed: " + error.left(firstError.size()));
+        expected << (address == 10 && !firstError.isEmpty()
+                         ? "failed: " + firstError
+                         : "read " + spaced(registerAnswer(address).mid(4)));
+    }
+    QCOMPARE(outcomes, expected);
+}
+
+void tst_ModbusTFtp::clientReportsRefusedRequest()
+{
+    // A port that nothing listens on: the system answers the request with a refusal.
+    quint16 port = 0;
+    {
+        QUdpSocket probe;
+        QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+        port = probe.localPort();
+    }
+    ModbusTFtpClient client(ModbusIpTarget(QHostAddress::LocalHost, port));
+    QVERIFY(client.connectTransport(false));
+    ModbusBytes answer;
+    QString error;
+    QVERIFY(!client.sendBytes(hex(readFrame), &answer, &error));
+    QVERIFY2(error.contains("refused"), qPrintable(error));
+    QVERIFY(answer.isEmpty());
+
+    // Once a server listens there, the link goes on without being opened again.
+    ScriptedPeer peer(hex("00 03 00 01") + hex(answerFrame), port);
+    QCOMPARE(peer.port(), port);
+    error.clear();
+    QVERIFY2(client.sendBytes(hex(readFrame), &answer, &error), qPrintable(error));
+    QCOMPARE(spaced(answer), QByteArray(answerFrame));
 }
 
 void tst_ModbusTFtp::serverHandlesDatagram_data()
@@ -362,6 +583,94 @@ void tst_ModbusTFtp::serverAnswersEveryQueuedRequest()
     QCOMPARE(replies, QList<QByteArray>(2, hex("00 03 00 01") + hex(answerFrame)));
 }
 
+void tst_ModbusTFtp::serverAnswersAtOnceAfterAFlood()
+{
+    // The server with its slave on a thread of its own, and a timer there that shows whether
+    // that thread's event loop still turns while the flood lasts.
+    std::atomic<int> answered{0};
+    std::atomic<int> ticks{0};
+    SlaveThread slave([&answered](quint32, quint16 count, ModbusBytes &bytes) {
+        bytes = ModbusBytes::fromRegsCount(count, 42);
+        ++answered;
+    });
+    const quint16 port = slave.port();
+    QVERIFY(port != 0);
+    slave.run([&] {
+        auto *ticker = new QTimer(&slave.server());
+        connect(ticker, &QTimer::timeout, ticker, [&ticks] { ++ticks; });
+        ticker->start(10);
+        // A longer queue than the system's default, as a busy server would have: the flood
+        // then keeps it filled while its senders wait for a core.
+        if (auto *socket = slave.server().findChild<QUdpSocket *>())
+            socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 1 << 20);
+    });
+    const qint64 memoryBefore = memoryInUse();
+
+    // Good requests from 64 ports on two threads for 5 s, at most 3 million datagrams, in
+    // batches of 16 a system call, so that the flood outruns the server on a busy machine too.
+    // The senders never read: the answers fill their buffers and the system drops the rest.
+    constexpr int floodMs = 5000;
+    constexpr int perThread = 1500000;
+    constexpr int batch = 16;
+    std::atomic<qint64> flooded{0};
+    const auto flood = [&] {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QByteArray request = hex(readRequest);
+        iovec data{request.data(), size_t(request.size())};
+        mmsghdr messages[batch]{};
+        for (mmsghdr &message : messages) {
+            message.msg_hdr.msg_name = &to;
+            message.msg_hdr.msg_namelen = sizeof to;
+            message.msg_hdr.msg_iov = &data;
+            message.msg_hdr.msg_iovlen = 1;
+        }
+        int senders[32];
+        for (int &sender : senders)
+            sender = ::socket(AF_INET, SOCK_DGRAM, 0);
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0, sent = 0; sent < perThread && clock.elapsed() < floodMs; ++i) {
+            const int n = ::sendmmsg(senders[i % 32], messages, batch, 0);
+            sent += n > 0 ? n : batch;
+            flooded += qMax(n, 0);
+        }
+        for (int sender : senders)
+            ::close(sender);
+    };
+    const int ticksBefore = ticks;
+    std::thread first(flood);
+    std::thread second(flood);
+    first.join();
+    second.join();
+    const int ticksDuring = ticks - ticksBefore;
+
+    // Once the queue has drained, one request from a new port, sent again every 250 ms in
+    // case the system dropped it on a full queue, as a client would.
+    QTest::qSleep(200);
+    QUdpSocket probe;
+    QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+    QElapsedTimer clock;
+    clock.start();
+    qint64 answeredMs = -1;
+    while (answeredMs < 0 && clock.elapsed() < 30000) {
+        probe.writeDatagram(hex(readRequest), QHostAddress::LocalHost, port);
+        if (probe.waitForReadyRead(250))
+            answeredMs = clock.elapsed();
+    }
+    const qint64 grownMB = (memoryInUse() - memoryBefore) >> 20;
+    qInfo("flood of %lld datagrams, %d of them answered; the server's event loop turned %d "
+          "times meanwhile; the request after it answered in %lld ms; memory grown by %lld MB",
+          qint64(flooded), int(answered), ticksDuring, answeredMs, grownMB);
+
+    QVERIFY2(ticksDuring >= 10, "the server's thread did not return to its event loop");
+    QVERIFY2(answeredMs >= 0 && answeredMs < 1000, "no answer within 1 s after the flood");
+    QCOMPARE(probe.receiveDatagram().data(), hex("00 03 00 01") + hex(answerFrame));
+    QVERIFY2(grownMB < 16, "memory did not come back down");
+}
+
 void tst_ModbusTFtp::linkLifecycle()
 {
     ModbusTFtpServer server;
@@ -427,31 +736,11 @@ void tst_ModbusTFtp::modbuserReadsRegisters()
     QFETCH(bool, fromWorkerThread);
 
     // The slave side runs on a thread of its own: the master's exchange blocks this one.
-    QThread slaveThread;
-    slaveThread.start();
-    auto *slave = new Modbuser;
-    auto *server = new ModbusTFtpServer;
-    server->setAddress(QHostAddress::LocalHost);
-    server->setPort(0);
-    slave->translator().addTransport(*server, true, true);
-    connect(
-        slave, &Modbuser::onReadRegisters, slave,
-        [](quint32 address, quint16 count, ModbusBytes &bytes, ModbusTranslateOptions &,
-           bool &handled) {
-            for (quint16 i = 0; i < count; ++i)
-                bytes.appendUInt16(quint16(address - 400001 + 0x100 + i));
-            handled = true;
-        },
-        Qt::DirectConnection);
-    slave->moveToThread(&slaveThread);
-    quint16 port = 0;
-    QMetaObject::invokeMethod(
-        server,
-        [&] {
-            if (server->connectTransport(false))
-                port = server->serverPort();
-        },
-        Qt::BlockingQueuedConnection);
+    SlaveThread slave([](quint32 address, quint16 count, ModbusBytes &bytes) {
+        for (quint16 i = 0; i < count; ++i)
+            bytes.appendUInt16(quint16(address - 400001 + 0x100 + i));
+    });
+    const quint16 port = slave.port();
     QVERIFY(port != 0);
 
     Modbuser master;
@@ -476,11 +765,6 @@ void tst_ModbusTFtp::modbuserReadsRegisters()
 
     QVERIFY2(read, qPrintable(master.errorString()));
     QCOMPARE(spaced(bytes), QByteArray("01 0a 01 0b 01 0c"));
-
-    QMetaObject::invokeMethod(
-        slave, [slave] { delete slave; }, Qt::BlockingQueuedConnection);
-    slaveThread.quit();
-    slaveThread.wait();
 }
 
 QTEST_GUILESS_MAIN(tst_ModbusTFtp)

@@ -28,10 +28,12 @@ public:
     QList<Arrival> arrivals;
     QByteArray buffer;
     QStringList log;
+    QList<int> writeTimes;
 
     qint64 write(const QByteArray &data) override
     {
         log << QStringLiteral("write %1").arg(QString::fromLatin1(data.toHex(' ')));
+        writeTimes << now;
         return data.size();
     }
     bool waitForBytesWritten(int) override
@@ -113,6 +115,8 @@ private slots:
     void exchangeTiming();
     void endlessLine_data();
     void endlessLine();
+    void lineFallsQuietAfterABrokenAnswer_data();
+    void lineFallsQuietAfterABrokenAnswer();
     void writeFrameHasNoReadPhase();
     void closedPortGivesNeutralValues();
     void serialPortWaitsForTheWrapper();
@@ -231,6 +235,55 @@ void tst_QSerialPortInvokable::endlessLine()
     const QByteArray answer = port.writeAndRead(QByteArray::fromHex("0103"), 50, 20, false, 0);
     QCOMPARE(answer, QByteArray(expectedSize, '\x5a'));
     QCOMPARE(port.now, expectedEnd);
+}
+
+void tst_QSerialPortInvokable::lineFallsQuietAfterABrokenAnswer_data()
+{
+    QTest::addColumn<QString>("arrivals");
+    QTest::addColumn<int>("secondAt"); // the second request's call; 0: right after the first
+    QTest::addColumn<QByteArray>("firstAnswer");
+    QTest::addColumn<int>("secondWrite");
+    QTest::addColumn<QByteArray>("secondAnswer");
+
+    // Read time-out 100, byte time-out 20: the line must be quiet for 100 ms. The port is at
+    // 9600 baud, where a 256-byte frame takes 294 ms; the wait gives up 2 x 100 + 294 ms after
+    // it began.
+    const QByteArray second = QByteArray::fromHex("010302000bf983");
+    QTest::newRow("a whole answer: the next request goes at once")
+        << QStringLiteral("10:010302000a3843 50:010302000bf983") << 0
+        << QByteArray::fromHex("010302000a3843") << 10 << second;
+    QTest::newRow("a broken answer: its late tail is dropped, then 100 ms of quiet")
+        << QStringLiteral("10:010302 40:000a3843 150:010302000bf983") << 0
+        << QByteArray::fromHex("010302") << 140 << second;
+    QTest::newRow("a bad CRC: the same wait")
+        << QStringLiteral("10:010302000a4338 60:ff 200:010302000bf983") << 0
+        << QByteArray::fromHex("010302000a4338") << 160 << second;
+    QTest::newRow("no answer: an answer later than the read time-out is dropped")
+        << QStringLiteral("150:010302000a3843 260:010302000bf983") << 0 << QByteArray() << 250
+        << second;
+    QTest::newRow("no answer, the next request 100 ms later: it goes at once")
+        << QStringLiteral("260:010302000bf983") << 201 << QByteArray() << 201 << second;
+    QTest::newRow("a line that never falls quiet: the request goes when the wait gives up")
+        << QStringLiteral("10:01 60:5a 110:5a 160:5a 210:5a 260:5a 310:5a 360:5a 410:5a 460:5a "
+                          "510:5a 560:5a")
+        << 0 << QByteArray::fromHex("01") << 524 << QByteArray::fromHex("5a");
+}
+
+void tst_QSerialPortInvokable::lineFallsQuietAfterABrokenAnswer()
+{
+    QFETCH(QString, arrivals);
+    QFETCH(int, secondAt);
+    QFETCH(QByteArray, firstAnswer);
+    QFETCH(int, secondWrite);
+    QFETCH(QByteArray, secondAnswer);
+
+    ScriptedPort port;
+    port.arrivals = parseArrivals(arrivals);
+    const QByteArray request = QByteArray::fromHex("010300000001840a");
+    QCOMPARE(port.writeAndRead(request, 100, 20, false, 0).toHex(' '), firstAnswer.toHex(' '));
+    port.now = std::max(port.now, secondAt);
+    QCOMPARE(port.writeAndRead(request, 100, 20, false, 0).toHex(' '), secondAnswer.toHex(' '));
+    QCOMPARE(port.writeTimes, (QList<int>{0, secondWrite}));
 }
 
 void tst_QSerialPortInvokable::writeFrameHasNoReadPhase()

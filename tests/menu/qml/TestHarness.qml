@@ -137,8 +137,10 @@ FocusScope {
             property int value: 0
             property bool readOnly: false
         }
+        property bool clockKnown: true
         signal goodTasksCountChanged
         signal taskPartialExecuted
+        signal error(string text)
     }
     ExportManager {
         id: exportManager

@@ -267,10 +267,20 @@ TestHarness {
             compare(props.cardFreeSpace.formatValue, "750")
         }
 
-        function test_deviceTime() {
+        // The log's clock column: the instrument's time only while it is known since the link
+        // last came back.
+        function test_deviceTime_data() {
+            return [
+                {tag: "known", known: true, column: "02.01.2024  03:04:05"},
+                {tag: "not read since a loss", known: false, column: "--.--.----  --:--:--"},
+            ]
+        }
+
+        function test_deviceTime(data) {
             modbus.timeRo.value = new Date(2024, 0, 2, 3, 4, 5)
+            modbus.clockKnown = data.known
             compare(props.time.formatValue, "02.01.2024  03:04:05")
-            compare(menuContext.deviceTime, "02.01.2024  03:04:05")
+            compare(menuContext.deviceTime, data.column)
         }
 
         function test_measuring() {

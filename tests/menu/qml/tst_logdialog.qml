@@ -24,6 +24,8 @@ TestHarness {
 
         function test_followsNewLinesOnlyNearTheEnd(data) {
             contextLog.debugForward = false
+            // The same lines again in each row: each must be a row of its own.
+            contextLog.repeatWindow = 0
             for (var i = 0; i < 80; ++i)
                 contextLog.append("line " + i)
             var dialog = harness.screenManager.showLog()

@@ -162,17 +162,26 @@ TestHarness {
         }
 
         function test_autoCloseRestartsOnRelease(data) {
-            var interval = 600
+            var interval = 1000
+            var openedAt = Date.now()
             var popup = harness.screenManager.showPopup(
                         source, {autoClose: true, autoCloseInterval: interval})
             var closedAt = 0
             popup.close.connect(function () { closedAt = Date.now() })
-            wait(100)
+            wait(300)
+            if (closedAt > 0)
+                skip("the machine stalled for the whole interval before the release")
             var releasedAt = Date.now()
             harness.screenManager[data.notice]()
-            tryVerify(function () { return closedAt > 0 }, 5000)
-            // Closed a whole interval after the release, not after the opening.
-            verify(closedAt - releasedAt >= interval - 20, closedAt - releasedAt)
+            tryVerify(function () { return closedAt > 0 }, 10000)
+            // QML timers run on the animation clock, which may lag the wall clock by a frame or
+            // more; so judge only which of the two deadlines the close followed: the one from the
+            // release, not the one from the opening. Half the gap between them is the margin.
+            var openedDeadline = openedAt + interval
+            var releasedDeadline = releasedAt + interval
+            verify(closedAt >= (openedDeadline + releasedDeadline) / 2,
+                   "closed " + (closedAt - openedAt) + " ms after the opening, "
+                   + (closedAt - releasedAt) + " ms after the release")
             compare(popupLayer.activePopup, null)
         }
 

@@ -23,6 +23,9 @@ QtObject {
     // The site whose settings a new or edited site copies; -1 for none.
     property int cloningSiteIndex: -1
     property bool canAddSite: model.sitesCount + pendingNewSites < maxSitesCount
+    // The name a new site starts from ("Site 1", then the next free number), in the menu's
+    // language.
+    readonly property string newSiteName: qsTr("Site 1")
 
     // The site index whose current-site record the last read brought in well; -1 while none
     // did (not yet read, the read failed, or the current site changed since). Only such a read
@@ -41,13 +44,13 @@ QtObject {
                 && !currentSitePathItem.exists
     }
 
-    // Writes a new site ("Site 1" or the next free name, no group) at `index` when the current
+    // Writes a new site (newSiteName or the next free name, no group) at `index` when the current
     // site's record was read there and found empty; true when it wrote one. A record that was
     // not read, or not read well, may hold a site: it is never overwritten.
     function createSiteIfDontExists(index) {
         if (!isSiteRecordEmpty(index) || isPending(index))
             return false
-        if (!writeRecord(index, ["", "", model.getUniqueSiteName("Site 1")]))
+        if (!writeRecord(index, ["", "", model.getUniqueSiteName(newSiteName)]))
             return false
         // The slot holds a site now, whatever the next read says.
         readSiteIndex = -1

@@ -1,6 +1,7 @@
 import QtQuick
 
-// The program's log, one line per record; it follows new lines only while the user is at the end.
+// The program's log, one record per row (wrapped where it is long); it follows new lines only
+// while the user is at the end.
 BaseFrameDialog {
     id: dialog
 
@@ -32,7 +33,8 @@ BaseFrameDialog {
                 width: list.width - 7
                 text: message
                 color: "white"
-                elide: Text.ElideRight
+                // Whole lines: the end of one (a count of repeats, a cause) is what is read.
+                wrapMode: Text.Wrap
             }
 
             onContentYChanged: updateAtEnd()

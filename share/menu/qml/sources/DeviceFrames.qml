@@ -929,13 +929,12 @@ Item {
             translateContext: "Documentation"
             fileFilter: ["*.html", "*.htm", "*.pdf"]
             fontPixelSize: styleManager.style.menuItemCaptionFontSize
+            // On a desktop the desktop's own program, and the menu's viewer where there is none.
             onChoosed: (filePath, baseName) => {
-                           if (menuContext.embedded)
+                           if (menuContext.embedded || !menuContext.openUrl(filePath, false))
                                screenManager.showViewer(filePath, {
                                                             "caption": baseName
                                                         })
-                           else
-                               menuContext.openUrl(filePath)
                        }
         }
     }

@@ -11,6 +11,9 @@ ModbusClient {
     property int sensorFreqTypeIndex: sensorsFreqType.value === 0 || sensorsFreqType.value === 1
                                       ? sensorsFreqType.value : 0
     property int sensorFreqTypeShift: sensorFreqTypeIndex * 6
+    // Whether timeRo holds the instrument's clock as read since the link last came back: the log
+    // dates its lines by it and must not carry the time from before a loss.
+    property bool clockKnown: false
     // The menu's sites revision, unsigned 32-bit; -1 until the instrument's is known.
     property real currentRevision: -1
     property int revisionLessCounter: 0
@@ -360,6 +363,8 @@ ModbusClient {
     onConnectedChanged: {
         if (connected)
             Qt.callLater(readOnConnection)
+        else
+            clockKnown = false
     }
     onError: (message) => console.log(message)
 
@@ -393,6 +398,8 @@ ModbusClient {
         address: 300701
         intervalReading: true
         itemSize: (isHeatSupported ? 104 : 70) * 2
+        onAfterRead: deviceModbus.clockKnown = true
+        onError: deviceModbus.clockKnown = false
 
         ModbusFloat { id: dtMeasured }
         ModbusFloat { id: p }

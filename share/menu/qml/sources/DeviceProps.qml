@@ -226,11 +226,12 @@ Item {
         return menuContext.validateModbusUtf8StringSize(str, 40) === true
     }
 
-    // The clock line of the shell.
+    // The clock column of the log; dashes in its shape while the clock is not known (from a loss
+    // of the link until the live block is read again).
     Binding {
         target: menuContext
         property: "deviceTime"
-        value: time.formatValue
+        value: deviceModbus.clockKnown ? time.formatValue : time.formatValue.replace(/\d/g, "-")
     }
 
     // Material rules: a sound speed or liner thickness typed in by hand only holds for the

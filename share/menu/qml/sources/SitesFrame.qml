@@ -136,7 +136,7 @@ BaseFrame {
         sitesManager.cloningSiteIndex = -1
         sitesManager.editingSiteIndex = -1
         deviceModbus.editingSiteItem.sitePath = sitesManager.sitePathOf(
-                    model.groupPath, model.getUniqueSiteName("Site 1"))
+                    model.groupPath, model.getUniqueSiteName(sitesManager.newSiteName))
         navigationManager.gotoFrame(editFrame, true)
     }
 

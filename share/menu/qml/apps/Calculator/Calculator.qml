@@ -485,7 +485,7 @@ BasePopup {
         Row {
             anchors.left: parent.left
             anchors.top: leftPad.bottom
-            SystemButton { text: "exit"; fontSize: 21; keyWidth: calculator.keyWidth; onPressOperation: (op) => calculator.press(op) }
+            SystemButton { text: qsTr("exit"); operation: "exit"; fontSize: 21; keyWidth: calculator.keyWidth; onPressOperation: (op) => calculator.press(op) }
             SystemButton { objectName: "calculatorMinimize"; operation: "minimize"; image: "minimize.png"; keyWidth: calculator.keyWidth; onPressOperation: (op) => calculator.press(op) }
             SystemButton { text: calculator.signBackspace; colSpan: 2; keyWidth: calculator.keyWidth; onPressOperation: (op) => calculator.press(op) }
         }
