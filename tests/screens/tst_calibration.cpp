@@ -161,6 +161,7 @@ class tst_Calibration : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void waitWizardSteps_data();
     void waitWizardSteps();
     void waitWizardFaults_data();
@@ -194,6 +195,13 @@ void tst_Calibration::initTestCase()
 void tst_Calibration::cleanupTestCase()
 {
     m_menu.reset();
+}
+
+// A case that failed half-way must not leave the instrument silent for the next ones.
+void tst_Calibration::cleanup()
+{
+    if (QTest::currentTestFailed() && m_menu)
+        clearFaults(*m_menu);
 }
 
 // Steps as "action value state": the value written to the command register by the action ("-"
@@ -755,20 +763,31 @@ void tst_Calibration::startAnswerLost_data()
     QTest::addColumn<quint32>("silentAfter"); // the write carried out whose answer is lost; 0: all
                                               // dropped from the start on
     QTest::addColumn<bool>("taken");          // whether the instrument calibrates meanwhile
-    const QList<std::tuple<const char *, const char *, const char *, quint32, quint32>> wizards{
-        {"zero offset", "calibratingZeroFlowOffsetFrame", "zeroOffset", 403252, 400202},
-        {"additional delay", "additionalDelayAdjustmentFrame", "delay", 403251, 400204},
-        {"zero point on flow", "settingZeroFlowPointFrame", "onFlow", 403257, 0}};
-    for (const auto &[wizard, frame, prefix, command, setting] : wizards) {
+    QTest::addColumn<QStringList>("lockedRows"); // not clickable while the start is checked
+    const QList<std::tuple<const char *, const char *, const char *, quint32, quint32, QStringList>>
+        wizards{{"zero offset",
+                 "calibratingZeroFlowOffsetFrame",
+                 "zeroOffset",
+                 403252,
+                 400202,
+                 {"zeroOffsetDt0Row"}},
+                {"additional delay",
+                 "additionalDelayAdjustmentFrame",
+                 "delay",
+                 403251,
+                 400204,
+                 {"delayFluidSoundSpeedRow", "delayAdditionalDelayRow"}},
+                {"zero point on flow", "settingZeroFlowPointFrame", "onFlow", 403257, 0, {}}};
+    for (const auto &[wizard, frame, prefix, command, setting, locked] : wizards) {
         QTest::addRow("%s: start carried out, answer lost", wizard)
-            << frame << prefix << command << setting << command << true;
+            << frame << prefix << command << setting << command << true << locked;
         QTest::addRow("%s: start not carried out", wizard)
-            << frame << prefix << command << setting << quint32(0) << false;
+            << frame << prefix << command << setting << quint32(0) << false << locked;
     }
     // Its stage 0 carried out, the command itself never reached the instrument.
     QTest::newRow("zero point on flow: stage 0 carried out, answer lost")
         << "settingZeroFlowPointFrame"
-        << "onFlow" << quint32(403257) << quint32(0) << quint32(403258) << false;
+        << "onFlow" << quint32(403257) << quint32(0) << quint32(403258) << false << QStringList();
 }
 
 // A start whose answer was lost is not known, not refused; once the instrument answers, the
@@ -781,6 +800,7 @@ void tst_Calibration::startAnswerLost()
     QFETCH(quint32, setting);
     QFETCH(quint32, silentAfter);
     QFETCH(bool, taken);
+    QFETCH(QStringList, lockedRows);
     MenuDriver &menu = *m_menu;
     TavrinInstrument &instrument = menu.instrument();
     const bool onFlow = prefix == QLatin1String("onFlow");
@@ -815,6 +835,8 @@ void tst_Calibration::startAnswerLost()
             QCOMPARE(textOf(menu, stageText),
                      QStringLiteral("The device does not answer. Waiting for it..."));
         QCOMPARE(command0(), quint16(taken ? 1 : 0));
+        for (const QString &row : std::as_const(lockedRows))
+            QVERIFY2(!menu.item(row)->property("clickable").toBool(), qPrintable(row));
         MenuDriver::settle(1000);
     }
 
@@ -822,7 +844,8 @@ void tst_Calibration::startAnswerLost()
     instrument.setDropAnswers(0);
     const QString outcome = taken ? StartTakenLate : StartRefused;
     QVERIFY(MenuDriver::waitFor([&] { return menu.itemByText(outcome) != nullptr; }, 10000));
-    QVERIFY(!menu.itemByText(StartUnknown));
+    // The message that it was not known goes (its popup is destroyed later).
+    QTRY_VERIFY_WITH_TIMEOUT(!menu.itemByText(StartUnknown), 3000);
     if (!taken) {
         QCOMPARE(stateOf(menu, frame), startState);
         QVERIFY(closeMessage(menu, outcome));

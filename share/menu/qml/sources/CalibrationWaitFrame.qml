@@ -37,6 +37,9 @@ ColumnMenuFrame {
     // The instrument calibrates, as far as this wizard knows: "Stop" is what the button offers.
     readonly property bool calibrating: started || stopping || state === "waiting"
                                         || state === "checking"
+    // The wait runs, or may run unseen while a lost start is checked: the calibration's own
+    // settings are not edited meanwhile.
+    readonly property bool inWait: state === "waiting" || state === "checking"
     // The message that a start's outcome is not known, closed once it is.
     property var notice: null
 
