@@ -795,13 +795,18 @@ QList<Shot> calibrationShots()
                               return false;
                           menu.instrument().setSilentAfter(command, true);
                           menu.click(menu.item(buttons + "StartButton"));
-                          return waitWizard(menu, frame, "checking", 20000) &&
-                                 stillPicture(menu, 300);
+                          if (!waitWizard(menu, frame, "checking", 20000))
+                              return false;
+                          // The message's fade in; the top panel may blink meanwhile.
+                          stillPicture(menu, 500);
+                          return true;
                       },
                       Sizes::Both, Language::English, true});
         shots.append({prefix + "-start-unknown-closed", [=](MenuDriver &menu) {
-                          return closeMessage(menu) && waitWizard(menu, frame, "checking", 1000) &&
-                                 stillPicture(menu, 500);
+                          if (!closeMessage(menu) || !waitWizard(menu, frame, "checking", 1000))
+                              return false;
+                          stillPicture(menu, 500);
+                          return true;
                       }});
         shots.append({prefix + "-start-resumed", [=](MenuDriver &menu) {
                           menu.instrument().setDropAnswers(0);
@@ -893,6 +898,12 @@ QList<Shot> calibrationShots()
     onFlowScene("start-unknown", "stage1", [=](MenuDriver &menu) {
         menu.instrument().setCalibrationTick(200);
         if (!showTreeFrame(menu, onFlow))
+            return false;
+        // From its start, whatever the scenes before left running.
+        const QString wizard = "navigationManager.deviceFrames." + onFlow;
+        menu.evaluate(wizard + ".stop()");
+        if (!MenuDriver::waitFor([&] { return !menu.evaluate(wizard + ".calibrating").toBool(); },
+                                 10000))
             return false;
         menu.instrument().setSilentAfter(403257, true);
         if (!clickItem("onFlowStartButton")(menu))
