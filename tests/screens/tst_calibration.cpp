@@ -820,11 +820,17 @@ void tst_Calibration::startAnswerLost()
     const QString pressStart =
         QStringLiteral("Place the sensor 2 upstream, the sensor 1 downstream and press \"Start\"");
 
+    // By keys, as on the instrument: down to "Start" (the on-flow wizard starts there).
+    for (int i = 0; i < 8 && !start->hasActiveFocus(); ++i) {
+        menu.keyClick(Qt::Key_Down);
+        MenuDriver::settle(50);
+    }
+    QVERIFY(start->hasActiveFocus());
     if (silentAfter)
         instrument.setSilentAfter(silentAfter, true);
     else
         instrument.setDropAnswers(-1);
-    menu.click(start);
+    menu.keyClick(Qt::Key_Return);
     QVERIFY(MenuDriver::waitFor([&] { return menu.itemByText(StartUnknown) != nullptr; }, 20000));
     QVERIFY(!menu.itemByText(StartRefused));
     // The wizard holds with "Stop" on offer until the instrument answers: nothing is decided.
@@ -864,7 +870,9 @@ void tst_Calibration::startAnswerLost()
         QVERIFY(menu.item(QStringLiteral("onFlowProgress"))->isVisible());
         QCOMPARE(textOf(menu, stageText), QStringLiteral("Measuring, please wait..."));
         QVERIFY(closeMessage(menu, outcome));
-        menu.click(start);
+        // By keys: the page has them again once the message is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(start->hasActiveFocus(), 3000);
+        menu.keyClick(Qt::Key_Return);
         QVERIFY(waitForLog(menu, {QStringLiteral("W 403257 0000")}));
         QTRY_COMPARE_WITH_TIMEOUT(stateOf(menu, frame), startState, 3000);
     } else {
@@ -879,7 +887,11 @@ void tst_Calibration::startAnswerLost()
         QTRY_COMPARE_WITH_TIMEOUT(stateOf(menu, frame), QStringLiteral("finished"), 3000);
         QQuickItem *set = menu.item(prefix + QStringLiteral("SetButton"));
         QVERIFY(set->isEnabled());
-        menu.click(set);
+        // By keys: the page has them again once the message is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(start->hasActiveFocus(), 3000);
+        menu.keyClick(Qt::Key_Right);
+        QTRY_VERIFY_WITH_TIMEOUT(set->hasActiveFocus(), 3000);
+        menu.keyClick(Qt::Key_Return);
         QVERIFY(waitForLog(menu, {QStringLiteral("W %1 0002").arg(command)}));
         QTRY_COMPARE_WITH_TIMEOUT(stateOf(menu, frame), startState, 3000);
         QVERIFY(instrument.registers(setting, 2) != settingBefore);
