@@ -187,10 +187,11 @@ void SimulatedInstrument::setDropAnswers(int times)
     m_dropAnswers = times;
 }
 
-void SimulatedInstrument::setSilentAfter(quint32 address)
+void SimulatedInstrument::setSilentAfter(quint32 address, bool writesOnly)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_silentAfter = address;
+    m_silentAfterWrite = writesOnly;
 }
 
 void SimulatedInstrument::setShortAnswers(int registers, int times)
@@ -379,7 +380,7 @@ SimulatedInstrument::Plan SimulatedInstrument::plan(const InstrumentRequest &req
                 break;
             }
         }
-        if (m_silentAfter != 0 && covers(m_silentAfter)) {
+        if (m_silentAfter != 0 && covers(m_silentAfter) && (registerWrite || !m_silentAfterWrite)) {
             m_silentAfter = 0;
             m_dropAnswers = -1;
             plan.loseAnswer = true;

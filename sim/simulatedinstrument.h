@@ -105,8 +105,9 @@ public:
     void setDropAnswers(int times);
     // The next request for a register range that covers `address` is carried out but its answer
     // is lost, and from then on no request is answered (as setDropAnswers(-1), which
-    // setDropAnswers(0) ends): a device that takes a command and falls silent.
-    void setSilentAfter(quint32 address);
+    // setDropAnswers(0) ends): a device that takes a command and falls silent. With writesOnly,
+    // the reads of a polled register before the command do not count.
+    void setSilentAfter(quint32 address, bool writesOnly = false);
     // Register and file reads answer at most `registers` registers (0: all asked for), `times`
     // times (-1: until cleared).
     void setShortAnswers(int registers, int times = -1);
@@ -234,6 +235,7 @@ private:
     int m_dropAnswers = 0;
     // setSilentAfter's address; 0: none.
     quint32 m_silentAfter = 0;
+    bool m_silentAfterWrite = false;
     int m_shortRegisters = 0;
     int m_shortTimes = 0;
     int m_shortRecords = 0;

@@ -210,10 +210,14 @@ void ModbusClientExecutor::executeTask(ModbusTask *task)
     }
     emit executingItemsChanged(task->dataList().getItems());
     m_modbuser.setDeviceAddress(task->deviceAddress());
+    // Refused only when no attempt may have been carried out: one time-out among refusals
+    // leaves the outcome unknown.
+    bool refused = true;
     for (int attempt = 0; attempt < m_retries; ++attempt) {
         if (task->state() == DorrikBus::GoodState || task->state() == DorrikBus::AbortedState)
             break;
         task->setLastProcessTime(currentDateTime());
+        m_modbuser.clearRefused();
         if (dynamic_cast<ModbusTaskAddressed *>(task))
             executeTaskAddressed(*task);
         else if (auto *report = dynamic_cast<ModbusTaskReport *>(task))
@@ -228,7 +232,9 @@ void ModbusClientExecutor::executeTask(ModbusTask *task)
             executeTaskArchPresence67(*presence);
         else
             qFatal("unknown task type");
+        refused = refused && m_modbuser.refused();
     }
+    task->setRefused(task->state() == DorrikBus::ErrorState && refused);
     emit executingItemsChanged({});
 }
 

@@ -185,7 +185,7 @@ bool ModbusItemBase::taskCompleted(ModbusTask *task)
     if (task->state() != DorrikBus::GoodState) {
         setErrorString(task->errorString());
         if (task->type() == DorrikBus::WriteTask)
-            emit writeFailed(task->errorString());
+            emit writeFailed(task->errorString(), task->refused());
         return false;
     }
     if (!checkValidResultTask(task))

@@ -370,7 +370,9 @@ signals:
     void afterWrite();
     // A write that the device refused or left unanswered; the error signal tells of failed reads
     // too, so a writer that must know whether its own step was taken waits for this or afterWrite.
-    void writeFailed(const QString &text);
+    // `refused`: the device is known not to have carried it out; else it went unanswered and may
+    // have been.
+    void writeFailed(const QString &text, bool refused);
     void binaryValueChanged();
     void abortExecutingInternal(ModbusItemBase *item);
 

@@ -39,17 +39,18 @@ ModbusTask::ModbusTask(ModbusItemBase &item, DorrikBus::ModbusTaskType type, int
 
 ModbusTask::ModbusTask(const ModbusTask &other)
     : m_interval(other.m_interval), m_type(other.m_type),
-      m_lastProcessTime(other.m_lastProcessTime), m_state(other.m_state), m_force(other.m_force),
-      m_useOptimizing(other.m_useOptimizing), m_deviceAddress(other.m_deviceAddress),
-      m_count(other.m_count), m_forcedRuns(other.m_forcedRuns), m_stamp(other.m_stamp),
-      m_dataList(other.m_dataList)
+      m_lastProcessTime(other.m_lastProcessTime), m_state(other.m_state),
+      m_refused(other.m_refused), m_force(other.m_force), m_useOptimizing(other.m_useOptimizing),
+      m_deviceAddress(other.m_deviceAddress), m_count(other.m_count),
+      m_forcedRuns(other.m_forcedRuns), m_stamp(other.m_stamp), m_dataList(other.m_dataList)
 {}
 
 ModbusTask::ModbusTask(ModbusTask &other, int index)
     : m_interval(other.m_interval), m_type(other.m_type),
-      m_lastProcessTime(other.m_lastProcessTime), m_state(other.m_state), m_force(other.m_force),
-      m_useOptimizing(other.m_useOptimizing), m_deviceAddress(other.m_deviceAddress),
-      m_count(other.m_count), m_forcedRuns(other.m_forcedRuns), m_stamp(other.m_stamp)
+      m_lastProcessTime(other.m_lastProcessTime), m_state(other.m_state),
+      m_refused(other.m_refused), m_force(other.m_force), m_useOptimizing(other.m_useOptimizing),
+      m_deviceAddress(other.m_deviceAddress), m_count(other.m_count),
+      m_forcedRuns(other.m_forcedRuns), m_stamp(other.m_stamp)
 {
     m_dataList.append(other.m_dataList.at(index));
 }
@@ -66,6 +67,7 @@ void ModbusTask::reset()
 {
     m_errorString.clear();
     m_state = DorrikBus::NoneState;
+    m_refused = false;
     m_lastProcessTime = QDateTime::fromMSecsSinceEpoch(0);
     // A re-run of a read must not deliver the old answer; a write keeps what it has to write.
     if (m_type == DorrikBus::ReadTask) {

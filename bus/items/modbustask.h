@@ -69,6 +69,10 @@ public:
     // lastProcessTime + interval; invalid while lastProcessTime is.
     QDateTime nextProcessTime() const;
     bool executed() const { return m_state != DorrikBus::NoneState; }
+    // A failed task that is known not to have been carried out (refused by the device's answer
+    // or before sending), as against one that went unanswered and may have been.
+    bool refused() const { return m_refused; }
+    void setRefused(bool refused) { m_refused = refused; }
 
     const ModbusTaskDataList &dataList() const { return m_dataList; }
     // Null when the first item has been destroyed.
@@ -96,6 +100,7 @@ private:
     QString m_errorString;
     QDateTime m_lastProcessTime;
     DorrikBus::ModbusTaskState m_state = DorrikBus::NoneState;
+    bool m_refused = false;
     bool m_force = false;
     bool m_useOptimizing = true;
     quint8 m_deviceAddress = 1;

@@ -168,6 +168,8 @@ ModbusC55Client *Modbuser::addModbusC55Client()
 
 bool Modbuser::requestOffset(quint32 address, Access access, quint16 &offset)
 {
+    // Every refusal below comes before anything is sent.
+    m_refused = true;
     const DorrikBus::ModbusAddressType type = DorrikBus::getAddressType(address);
     if (type == DorrikBus::Coils || type == DorrikBus::DiscreteInputs) {
         setErrorString(tr("can't access address %1: coils and discrete inputs are not supported")
@@ -185,6 +187,7 @@ bool Modbuser::requestOffset(quint32 address, Access access, quint16 &offset)
         return false;
     }
     offset = quint16(DorrikBus::logToAbs(address) & 0xFFFFu);
+    m_refused = false;
     return true;
 }
 
@@ -213,6 +216,7 @@ std::unique_ptr<P> Modbuser::exchange(ModbusPacket &request, ModbusParseInfo &in
 
 void Modbuser::reportException(const ModbusPacket &answer, bool oneLine)
 {
+    m_refused = true;
     setErrorString(tr("received exception packet: ") + answer.toString(oneLine));
 }
 
@@ -349,6 +353,7 @@ bool Modbuser::writeRegisters(quint32 address, const ModbusBytes &data, const Mo
     // The frame carries whole registers only: an odd byte would be dropped on the way while
     // the write reports success.
     if (data.size() % 2 != 0) {
+        m_refused = true;
         setErrorString(tr("can't write %1 bytes: registers take two bytes each").arg(data.size()));
         return false;
     }

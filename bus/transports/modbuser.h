@@ -55,6 +55,12 @@ public:
     quint8 deviceAddress() const { return m_deviceAddress; }
     void setDeviceAddress(quint8 address) { m_deviceAddress = address; }
 
+    // Whether the last failed request is known not to have been carried out: the device answered
+    // with an exception, or it was refused before anything was sent. False while a failure may
+    // have reached the device unanswered (a time-out, a lost link). Cleared by clearRefused().
+    bool refused() const { return m_refused; }
+    void clearRefused() { m_refused = false; }
+
     // The translator that turns this object's packets into bytes; through it a server link is
     // added with its codecs (addTransport) for the slave side.
     ModbusTranslator &translator() { return m_translator; }
@@ -276,6 +282,7 @@ private:
     ModbusTranslator m_translator;
     const bool m_singleWrite = true;
     quint8 m_deviceAddress = 1;
+    bool m_refused = false;
 };
 
 #endif

@@ -835,12 +835,27 @@ QList<Shot> calibrationShots()
                                           const QString &state, int ms) {
         return MenuDriver::waitFor([&] { return wizardState(menu, frame) == state; }, ms);
     };
-    const QList<std::pair<QByteArray, QString>> waitWizards{
-        {"calib-zero-offset", "calibratingZeroFlowOffsetFrame"},
-        {"calib-delay", "additionalDelayAdjustmentFrame"}};
-    for (const auto &wizard : waitWizards) {
-        const QByteArray prefix = wizard.first;
-        const QString frame = wizard.second;
+    const auto progressAtLeast = [](MenuDriver &menu, const QString &frame, qreal percent) {
+        return MenuDriver::waitFor(
+            [&] {
+                return menu.evaluate("navigationManager.deviceFrames." + frame + ".progress")
+                           .toReal() >= percent;
+            },
+            10000);
+    };
+    // The message on show closed by its button, as the operator does.
+    const auto closeMessage = [](MenuDriver &menu) {
+        QQuickItem *ok = menu.item(QStringLiteral("messageBoxOkButton"));
+        if (!ok)
+            return false;
+        menu.click(ok);
+        return MenuDriver::waitFor(
+            [&] { return menu.item(QStringLiteral("messageBoxOkButton")) == nullptr; }, 5000);
+    };
+    const QList<std::tuple<QByteArray, QString, quint32>> waitWizards{
+        {"calib-zero-offset", "calibratingZeroFlowOffsetFrame", 403252},
+        {"calib-delay", "additionalDelayAdjustmentFrame", 403251}};
+    for (const auto &[prefix, frame, command] : waitWizards) {
         const QString buttons = frame.startsWith(QLatin1String("calibrating"))
                                     ? QStringLiteral("zeroOffset")
                                     : QStringLiteral("delay");
@@ -857,16 +872,41 @@ QList<Shot> calibrationShots()
                           if (!waitWizard(menu, frame, "waiting", 10000))
                               return false;
                           // Halfway along the bar.
-                          return MenuDriver::waitFor(
-                              [&] {
-                                  return menu.evaluate("navigationManager.deviceFrames." + frame +
-                                                       ".progress")
-                                             .toReal() >= 50;
-                              },
-                              10000);
+                          return progressAtLeast(menu, frame, 50);
                       }});
         shots.append({prefix + "-finished", [=](MenuDriver &menu) {
                           return waitWizard(menu, frame, "finished", 10000);
+                      }});
+        // The start carried out, its answer lost: not known until the instrument answers.
+        shots.append({prefix + "-start-unknown",
+                      [=](MenuDriver &menu) {
+                          if (!showTreeFrame(menu, frame, [&] {
+                                  menu.evaluate("navigationManager.deviceFrames." + frame +
+                                                ".waitDuration = 4000");
+                              }))
+                              return false;
+                          menu.instrument().setSilentAfter(command, true);
+                          menu.click(menu.item(buttons + "StartButton"));
+                          if (!waitWizard(menu, frame, "checking", 20000))
+                              return false;
+                          // The message's fade in; the top panel may blink meanwhile.
+                          stillPicture(menu, 500);
+                          return true;
+                      },
+                      Sizes::Both, Language::English, true});
+        shots.append({prefix + "-start-unknown-closed", [=](MenuDriver &menu) {
+                          if (!closeMessage(menu) || !waitWizard(menu, frame, "checking", 1000))
+                              return false;
+                          stillPicture(menu, 500);
+                          return true;
+                      }});
+        shots.append({prefix + "-start-resumed", [=](MenuDriver &menu) {
+                          menu.instrument().setDropAnswers(0);
+                          return waitWizard(menu, frame, "waiting", 10000) &&
+                                 progressAtLeast(menu, frame, 25);
+                      }});
+        shots.append({prefix + "-start-resumed-closed", [=](MenuDriver &menu) {
+                          return closeMessage(menu) && progressAtLeast(menu, frame, 50);
                       }});
     }
     const QString onFlow = QStringLiteral("settingZeroFlowPointFrame");
@@ -946,6 +986,34 @@ QList<Shot> calibrationShots()
         menu.instrument().setSoundSpeed(0);
         return clicked;
     });
+    // The start carried out, its answer lost: not known until the instrument answers.
+    onFlowScene("start-unknown", "stage1", [=](MenuDriver &menu) {
+        menu.instrument().setCalibrationTick(200);
+        if (!showTreeFrame(menu, onFlow))
+            return false;
+        // From its start, whatever the scenes before left running.
+        const QString wizard = "navigationManager.deviceFrames." + onFlow;
+        menu.evaluate(wizard + ".stop()");
+        if (!MenuDriver::waitFor([&] { return !menu.evaluate(wizard + ".calibrating").toBool(); },
+                                 10000))
+            return false;
+        menu.instrument().setSilentAfter(403257, true);
+        if (!clickItem("onFlowStartButton")(menu))
+            return false;
+        return MenuDriver::waitFor(
+            [&] {
+                return menu.evaluate("navigationManager.deviceFrames." + onFlow + ".startUnknown")
+                    .toBool();
+            },
+            20000);
+    });
+    shots.last().standalone = true;
+    onFlowScene("start-unknown-closed", "stage1", closeMessage);
+    onFlowScene("start-resumed", "stage1_2", [=](MenuDriver &menu) {
+        menu.instrument().setDropAnswers(0);
+        return waitWizard(menu, onFlow, "stage1_2", 10000) && countdownRun(menu);
+    });
+    onFlowScene("start-resumed-closed", "stage1_2", closeMessage);
     return shots;
 }
 

@@ -96,6 +96,25 @@ const QString StopRefused = QStringLiteral(
     "takes it.");
 const QString SetRefused = QStringLiteral("The device did not take the result of the calibration.");
 const QString StepRefused = QStringLiteral("The device did not take the step of the calibration.");
+// Unanswered, the instrument may have carried a write out: not known, never "not taken".
+const QString StartUnknown = QStringLiteral(
+    "The device does not answer: whether it took the start of the calibration is not known. It "
+    "is checked when the device answers again.");
+const QString StartTakenLate = QStringLiteral(
+    "The device answers again and has taken the start of the calibration: the calibration goes "
+    "on.");
+const QString StopUnknown = QStringLiteral(
+    "The device does not answer: whether it took the stop of the calibration is not known. It is "
+    "sent again until the device takes it.");
+const QString SetUnknown = QStringLiteral(
+    "The device does not answer: whether it took the result of the calibration is not known. "
+    "Press \"Set\" again once it answers.");
+const QString SaveUnknown = QStringLiteral(
+    "The device does not answer: whether it took the result of the calibration is not known. "
+    "Press \"Save\" again once it answers.");
+const QString StepUnknown = QStringLiteral(
+    "The device does not answer: whether it took the step of the calibration is not known. Press "
+    "\"Next\" again once it answers.");
 
 // The instrument answers everything again, and no message is left open.
 void clearFaults(MenuDriver &menu)
@@ -142,6 +161,7 @@ class tst_Calibration : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void waitWizardSteps_data();
     void waitWizardSteps();
     void waitWizardFaults_data();
@@ -153,6 +173,8 @@ private slots:
     void onFlowStopDuringStartWait();
     void onFlowFaults_data();
     void onFlowFaults();
+    void startAnswerLost_data();
+    void startAnswerLost();
     void startMakesEmptyCurrentSite_data();
     void startMakesEmptyCurrentSite();
     void byPanelKeys_data();
@@ -173,6 +195,13 @@ void tst_Calibration::initTestCase()
 void tst_Calibration::cleanupTestCase()
 {
     m_menu.reset();
+}
+
+// A case that failed half-way must not leave the instrument silent for the next ones.
+void tst_Calibration::cleanup()
+{
+    if (QTest::currentTestFailed() && m_menu)
+        clearFaults(*m_menu);
 }
 
 // Steps as "action value state": the value written to the command register by the action ("-"
@@ -313,10 +342,12 @@ void tst_Calibration::waitWizardFaults_data()
         // No run, nothing to set: the wait's end stops nothing and offers no "Set".
         row("start refused", "start", false, StartRefused, "default", "default");
         // The instrument would go on calibrating: the stop is sent until it is taken.
-        row("silent at the wait's end, then back", "waitEnd", true, StopRefused, "stopping",
+        row("silent at the wait's end, then back", "waitEnd", true, StopUnknown, "stopping",
             "finished");
         row("stop refused, then taken", "stop", false, StopRefused, "stopping", "finished");
         row("set refused", "set", false, SetRefused, "finished", "default");
+        // Sent again once the instrument answers, the result is taken.
+        row("set unanswered, sent again", "set", true, SetUnknown, "finished", "default");
     }
 }
 
@@ -399,7 +430,10 @@ void tst_Calibration::waitWizardFaults()
     QTRY_COMPARE_WITH_TIMEOUT(instrument.registers(command, 1).toUInt16(0), quint16(0), 3000);
     QVERIFY(MenuDriver::waitFor(
         [&] { return !evalTrue(menu, QStringLiteral("deviceProps.calibrationStarted")); }, 5000));
-    QCOMPARE(writesOf(menu, command, 2), step == QLatin1String("set") ? 2 : 0);
+    if (step == QLatin1String("set"))
+        QVERIFY(writesOf(menu, command, 2) >= 2);
+    else
+        QCOMPARE(writesOf(menu, command, 2), 0);
     if (step == QLatin1String("set"))
         QVERIFY(instrument.registers(setting, 2) != settingBefore);
     else
@@ -466,6 +500,9 @@ void tst_Calibration::onFlowWizard()
     QVERIFY(waitForLog(menu, {"W 403258 0000", "W 403257 0001", "R 403257 1"}));
     QCOMPARE(countOf(described(menu.requests()), "W 403258 0001"), 0);
     QCOMPARE(captionOf(start), QStringLiteral("Stop"));
+    // "Start" is pressed: the text no longer asks for it.
+    QCOMPARE(textOf(menu, QStringLiteral("onFlowStageText")),
+             QStringLiteral("Starting the calibration, please wait..."));
     QVERIFY(waitForLog(menu, {"W 403257 0001", "W 403258 0001", "R 403257 1"}, StartWait + 3000));
     QTRY_COMPARE_WITH_TIMEOUT(stateOf(menu, frame), QStringLiteral("stage1_2"), 3000);
     // The text follows the button: no "Next" to press while the instrument counts down.
@@ -595,20 +632,27 @@ void tst_Calibration::onFlowFaults_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("state"); // the wizard's state meanwhile
     QTest::addColumn<QString>("back");  // its state once the step is taken
+    QTest::addColumn<bool>("silent");   // the instrument does not answer, else it refuses
     QTest::newRow("start refused")
         << "stage1" << quint32(403257) << "W 403257 0001" << StartRefused << "stage1"
-        << "stage1";
+        << "stage1" << false;
     QTest::newRow("stage 2 refused")
         << "stage2" << quint32(403258) << "W 403258 0002" << StepRefused << "stage2"
-        << "stage2_3";
+        << "stage2_3" << false;
+    QTest::newRow("stage 2 unanswered")
+        << "stage2" << quint32(403258) << "W 403258 0002" << StepUnknown << "stage2"
+        << "stage2_3" << true;
     // The calibration goes on: not ended, nothing saved, the wizard stays.
     QTest::newRow("save refused") << "stage3" << quint32(403258) << "W 403258 0004" << SetRefused
                                   << "stage3"
-                                  << "stage1";
+                                  << "stage1" << false;
+    QTest::newRow("save unanswered")
+        << "stage3" << quint32(403258) << "W 403258 0004" << SaveUnknown << "stage3"
+        << "stage1" << true;
     // Saved, but the instrument calibrates on: the end is sent until it is taken.
     QTest::newRow("end refused after the save")
         << "stage3" << quint32(403257) << "W 403257 0000" << StopRefused << "stage1"
-        << "stage1";
+        << "stage1" << false;
 }
 
 // Each step only once the instrument took its write; a refused one leaves the wizard where the
@@ -621,6 +665,7 @@ void tst_Calibration::onFlowFaults()
     QFETCH(QString, message);
     QFETCH(QString, state);
     QFETCH(QString, back);
+    QFETCH(bool, silent);
     MenuDriver &menu = *m_menu;
     resetOnFlow(menu);
     TavrinInstrument &instrument = menu.instrument();
@@ -651,14 +696,17 @@ void tst_Calibration::onFlowFaults()
         QTRY_COMPARE_WITH_TIMEOUT(stateOf(menu, frame), QStringLiteral("stage3"), 3000);
     }
 
-    instrument.setWriteException(refusing, DorrikBus::SlaveDeviceBusy);
+    if (silent)
+        instrument.setDropAnswers(-1);
+    else
+        instrument.setWriteException(refusing, DorrikBus::SlaveDeviceBusy);
     instrument.clearRequests();
     if (stage == QLatin1String("stage1"))
         menu.click(start);
     else
         nextWhenEnabled();
     QVERIFY(waitForLog(menu, {write}));
-    QVERIFY(MenuDriver::waitFor([&] { return menu.itemByText(message) != nullptr; }, 5000));
+    QVERIFY(MenuDriver::waitFor([&] { return menu.itemByText(message) != nullptr; }, 15000));
     QCOMPARE(stateOf(menu, frame), state);
     if (write == QLatin1String("W 403258 0004")) {
         QCOMPARE(currentFrame(menu), frame);
@@ -667,6 +715,8 @@ void tst_Calibration::onFlowFaults()
     if (message == StopRefused) {
         QTRY_VERIFY_WITH_TIMEOUT(countOf(described(menu.requests()), write) >= 3, 10000);
         QVERIFY(evalTrue(menu, frameScript(frame) + QStringLiteral(".calibrating")));
+        QCOMPARE(textOf(menu, QStringLiteral("onFlowStageText")),
+                 QStringLiteral("Stopping the calibration, please wait..."));
     }
     if (stage == QLatin1String("stage1")) {
         MenuDriver::settle(StartWait + 500);
@@ -678,6 +728,7 @@ void tst_Calibration::onFlowFaults()
 
     // Taken now: the step repeated by the operator, or the end by the wizard itself.
     instrument.clearExceptions();
+    instrument.setDropAnswers(0);
     instrument.clearRequests();
     if (message != StopRefused && stage != QLatin1String("stage1"))
         nextWhenEnabled();
@@ -701,6 +752,154 @@ void tst_Calibration::onFlowFaults()
     QVERIFY(!menu.itemByText(message));
     clearFaults(menu);
     instrument.setSoundSpeed(0);
+}
+
+void tst_Calibration::startAnswerLost_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QString>("prefix"); // of the buttons' objectNames
+    QTest::addColumn<quint32>("command");
+    QTest::addColumn<quint32>("setting");     // what "Set" changes; 0: none
+    QTest::addColumn<quint32>("silentAfter"); // the write carried out whose answer is lost; 0: all
+                                              // dropped from the start on
+    QTest::addColumn<bool>("taken");          // whether the instrument calibrates meanwhile
+    QTest::addColumn<QStringList>("lockedRows"); // not clickable while the start is checked
+    const QList<std::tuple<const char *, const char *, const char *, quint32, quint32, QStringList>>
+        wizards{{"zero offset",
+                 "calibratingZeroFlowOffsetFrame",
+                 "zeroOffset",
+                 403252,
+                 400202,
+                 {"zeroOffsetDt0Row"}},
+                {"additional delay",
+                 "additionalDelayAdjustmentFrame",
+                 "delay",
+                 403251,
+                 400204,
+                 {"delayFluidSoundSpeedRow", "delayAdditionalDelayRow"}},
+                {"zero point on flow", "settingZeroFlowPointFrame", "onFlow", 403257, 0, {}}};
+    for (const auto &[wizard, frame, prefix, command, setting, locked] : wizards) {
+        QTest::addRow("%s: start carried out, answer lost", wizard)
+            << frame << prefix << command << setting << command << true << locked;
+        QTest::addRow("%s: start not carried out", wizard)
+            << frame << prefix << command << setting << quint32(0) << false << locked;
+    }
+    // Its stage 0 carried out, the command itself never reached the instrument.
+    QTest::newRow("zero point on flow: stage 0 carried out, answer lost")
+        << "settingZeroFlowPointFrame"
+        << "onFlow" << quint32(403257) << quint32(0) << quint32(403258) << false << QStringList();
+}
+
+// A start whose answer was lost is not known, not refused; once the instrument answers, the
+// wizard runs the calibration it took to its end with a wait on screen, or says it did not start.
+void tst_Calibration::startAnswerLost()
+{
+    QFETCH(QString, frame);
+    QFETCH(QString, prefix);
+    QFETCH(quint32, command);
+    QFETCH(quint32, setting);
+    QFETCH(quint32, silentAfter);
+    QFETCH(bool, taken);
+    QFETCH(QStringList, lockedRows);
+    MenuDriver &menu = *m_menu;
+    TavrinInstrument &instrument = menu.instrument();
+    const bool onFlow = prefix == QLatin1String("onFlow");
+    if (onFlow)
+        resetOnFlow(menu);
+    const ModbusBytes settingBefore = ModbusBytes::fromFloat(9.5f);
+    if (setting)
+        instrument.setRegisters(setting, settingBefore);
+    QVERIFY(showFrame(menu, QStringLiteral("additionalParametersFrame")));
+    QVERIFY(showFrame(menu, frame));
+    QQuickItem *start = menu.item(prefix + QStringLiteral("StartButton"));
+    QVERIFY(start);
+    QCOMPARE(captionOf(start), QStringLiteral("Start"));
+    const QString startState = onFlow ? QStringLiteral("stage1") : QStringLiteral("default");
+    const auto command0 = [&] { return instrument.registers(command, 1).toUInt16(0); };
+    const QString stageText = QStringLiteral("onFlowStageText");
+    const QString pressStart =
+        QStringLiteral("Place the sensor 2 upstream, the sensor 1 downstream and press \"Start\"");
+
+    // By keys, as on the instrument: down to "Start" (the on-flow wizard starts there).
+    for (int i = 0; i < 8 && !start->hasActiveFocus(); ++i) {
+        menu.keyClick(Qt::Key_Down);
+        MenuDriver::settle(50);
+    }
+    QVERIFY(start->hasActiveFocus());
+    if (silentAfter)
+        instrument.setSilentAfter(silentAfter, true);
+    else
+        instrument.setDropAnswers(-1);
+    menu.keyClick(Qt::Key_Return);
+    QVERIFY(MenuDriver::waitFor([&] { return menu.itemByText(StartUnknown) != nullptr; }, 20000));
+    QVERIFY(!menu.itemByText(StartRefused));
+    // The wizard holds with "Stop" on offer until the instrument answers: nothing is decided.
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(captionOf(start), QStringLiteral("Stop"));
+        QCOMPARE(stateOf(menu, frame), onFlow ? startState : QStringLiteral("checking"));
+        if (onFlow)
+            QCOMPARE(textOf(menu, stageText),
+                     QStringLiteral("The device does not answer. Waiting for it..."));
+        QCOMPARE(command0(), quint16(taken ? 1 : 0));
+        for (const QString &row : std::as_const(lockedRows))
+            QVERIFY2(!menu.item(row)->property("clickable").toBool(), qPrintable(row));
+        MenuDriver::settle(1000);
+    }
+
+    instrument.clearRequests();
+    instrument.setDropAnswers(0);
+    const QString outcome = taken ? StartTakenLate : StartRefused;
+    QVERIFY(MenuDriver::waitFor([&] { return menu.itemByText(outcome) != nullptr; }, 10000));
+    // The message that it was not known goes (its popup is destroyed later).
+    QTRY_VERIFY_WITH_TIMEOUT(!menu.itemByText(StartUnknown), 3000);
+    if (!taken) {
+        QCOMPARE(stateOf(menu, frame), startState);
+        QVERIFY(closeMessage(menu, outcome));
+        QTRY_COMPARE_WITH_TIMEOUT(captionOf(start), QStringLiteral("Start"), 3000);
+        if (onFlow)
+            QCOMPARE(textOf(menu, stageText), pressStart);
+        QCOMPARE(command0(), quint16(0));
+        clearFaults(menu);
+        return;
+    }
+
+    // The run goes on with its wait on screen.
+    if (onFlow) {
+        QTRY_COMPARE_WITH_TIMEOUT(stateOf(menu, frame), QStringLiteral("stage1_2"), 5000);
+        QVERIFY(waitForLog(menu, {QStringLiteral("W 403258 0001")}));
+        QVERIFY(menu.item(QStringLiteral("onFlowProgress"))->isVisible());
+        QCOMPARE(textOf(menu, stageText), QStringLiteral("Measuring, please wait..."));
+        QVERIFY(closeMessage(menu, outcome));
+        // By keys: the page has them again once the message is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(start->hasActiveFocus(), 3000);
+        menu.keyClick(Qt::Key_Return);
+        QVERIFY(waitForLog(menu, {QStringLiteral("W 403257 0000")}));
+        QTRY_COMPARE_WITH_TIMEOUT(stateOf(menu, frame), startState, 3000);
+    } else {
+        QCOMPARE(stateOf(menu, frame), QStringLiteral("waiting"));
+        QQuickItem *progress = menu.item(prefix + QStringLiteral("Progress"));
+        QVERIFY(progress);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            progress->property("progressBar").value<QQuickItem *>()->isVisible(), 3000);
+        QVERIFY(closeMessage(menu, outcome));
+        // Its automatic stop, then "Set" takes the result.
+        QVERIFY(waitForLog(menu, {QStringLiteral("W %1 0000").arg(command)}, Wait + 5000));
+        QTRY_COMPARE_WITH_TIMEOUT(stateOf(menu, frame), QStringLiteral("finished"), 3000);
+        QQuickItem *set = menu.item(prefix + QStringLiteral("SetButton"));
+        QVERIFY(set->isEnabled());
+        // By keys: the page has them again once the message is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(start->hasActiveFocus(), 3000);
+        menu.keyClick(Qt::Key_Right);
+        QTRY_VERIFY_WITH_TIMEOUT(set->hasActiveFocus(), 3000);
+        menu.keyClick(Qt::Key_Return);
+        QVERIFY(waitForLog(menu, {QStringLiteral("W %1 0002").arg(command)}));
+        QTRY_COMPARE_WITH_TIMEOUT(stateOf(menu, frame), startState, 3000);
+        QVERIFY(instrument.registers(setting, 2) != settingBefore);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(command0(), quint16(0), 3000);
+    QVERIFY(MenuDriver::waitFor(
+        [&] { return !evalTrue(menu, QStringLiteral("deviceProps.calibrationStarted")); }, 5000));
+    clearFaults(menu);
 }
 
 void tst_Calibration::startMakesEmptyCurrentSite_data()

@@ -246,6 +246,22 @@ total</source>
         <source>The device did not take the result of the calibration.</source>
         <translation>Прибор не принял результат калибровки.</translation>
     </message>
+    <message>
+        <source>The device does not answer: whether it took the start of the calibration is not known. It is checked when the device answers again.</source>
+        <translation>Прибор не отвечает: принял ли он запуск калибровки, неизвестно. Это будет проверено, когда прибор снова ответит.</translation>
+    </message>
+    <message>
+        <source>The device answers again and has taken the start of the calibration: the calibration goes on.</source>
+        <translation>Прибор снова отвечает и принял запуск калибровки: калибровка продолжается.</translation>
+    </message>
+    <message>
+        <source>The device does not answer: whether it took the stop of the calibration is not known. It is sent again until the device takes it.</source>
+        <translation>Прибор не отвечает: принял ли он остановку калибровки, неизвестно. Она отправляется снова, пока прибор её не примет.</translation>
+    </message>
+    <message>
+        <source>The device does not answer: whether it took the result of the calibration is not known. Press &quot;%1&quot; again once it answers.</source>
+        <translation>Прибор не отвечает: принял ли он результат калибровки, неизвестно. Когда прибор ответит, нажмите &quot;%1&quot; ещё раз.</translation>
+    </message>
 </context>
 <context>
     <name>Card status</name>
@@ -2726,6 +2742,22 @@ Do you want to replace it?</source>
     <message>
         <source>The device did not take the step of the calibration.</source>
         <translation>Прибор не принял шаг калибровки.</translation>
+    </message>
+    <message>
+        <source>Stopping the calibration, please wait...</source>
+        <translation>Остановка калибровки, подождите...</translation>
+    </message>
+    <message>
+        <source>The device does not answer. Waiting for it...</source>
+        <translation>Прибор не отвечает. Ожидание ответа...</translation>
+    </message>
+    <message>
+        <source>Starting the calibration, please wait...</source>
+        <translation>Запуск калибровки, подождите...</translation>
+    </message>
+    <message>
+        <source>The device does not answer: whether it took the step of the calibration is not known. Press &quot;%1&quot; again once it answers.</source>
+        <translation>Прибор не отвечает: принял ли он шаг калибровки, неизвестно. Когда прибор ответит, нажмите &quot;%1&quot; ещё раз.</translation>
     </message>
 </context>
 <context>

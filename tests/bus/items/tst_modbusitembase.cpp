@@ -427,26 +427,31 @@ void tst_ModbusItemBase::writeOutcome_data()
     QTest::addColumn<bool>("write"); // else a read
     QTest::addColumn<QString>("device");
     QTest::addColumn<int>("afterWrite");
-    QTest::addColumn<int>("writeFailed");
-    QTest::newRow("write taken") << true << "answers" << 1 << 0;
-    QTest::newRow("write refused") << true << "refuses" << 0 << 1;
-    QTest::newRow("write unanswered") << true << "silent" << 0 << 1;
+    QTest::addColumn<QString>("failure"); // "refused", "lost" or none
+    QTest::newRow("write taken") << true << "answers" << 1 << "";
+    QTest::newRow("write refused") << true << "refuses" << 0 << "refused";
+    // The device may have carried it out: not a refusal.
+    QTest::newRow("write unanswered") << true << "silent" << 0 << "lost";
+    QTest::newRow("write carried out, answer lost") << true << "loses answers" << 0 << "lost";
     // A polled register's failed read is no answer to its writer.
-    QTest::newRow("read refused") << false << "refuses" << 0 << 0;
-    QTest::newRow("read unanswered") << false << "silent" << 0 << 0;
+    QTest::newRow("read refused") << false << "refuses" << 0 << "";
+    QTest::newRow("read unanswered") << false << "silent" << 0 << "";
 }
 
-// A writer learns whether the device took its write, apart from the item's failed reads.
+// A writer learns whether the device took its write, refused it or left it unanswered, apart
+// from the item's failed reads.
 void tst_ModbusItemBase::writeOutcome()
 {
     QFETCH(bool, write);
     QFETCH(QString, device);
     QFETCH(int, afterWrite);
-    QFETCH(int, writeFailed);
+    QFETCH(QString, failure);
     if (device == QLatin1String("refuses"))
         m_instrument->setException(400001, DorrikBus::SlaveDeviceBusy);
     else if (device == QLatin1String("silent"))
         m_instrument->setDropAnswers(-1);
+    else if (device == QLatin1String("loses answers"))
+        m_instrument->setLostAnswers(400001, -1);
     RegisterItem item;
     item.setClient(m_client.get());
     QSignalSpy errors(&item, &ErrObject::error);
@@ -456,9 +461,11 @@ void tst_ModbusItemBase::writeOutcome()
     QVERIFY(write ? item.write() : item.read());
     QTRY_COMPARE(written.size() + errors.size(), 1);
     QCOMPARE(written.size(), afterWrite);
-    QCOMPARE(failed.size(), writeFailed);
-    if (writeFailed)
+    QCOMPARE(failed.size(), failure.isEmpty() ? 0 : 1);
+    if (!failure.isEmpty()) {
         QCOMPARE(failed.at(0).at(0).toString(), errors.at(0).at(0).toString());
+        QCOMPARE(failed.at(0).at(1).toBool(), failure == QLatin1String("refused"));
+    }
 }
 
 void tst_ModbusItemBase::signalsOfAGoodRead()

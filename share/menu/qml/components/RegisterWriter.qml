@@ -11,8 +11,9 @@ QtObject {
     // The writes sent and not yet answered, oldest first: {done, value, before}.
     property var waiting: []
 
-    // Sets the item's value and writes it; done(taken, text) follows the instrument's answer, or
-    // comes at once when the write cannot be sent.
+    // Sets the item's value and writes it; done(taken, text, lost) follows the instrument's
+    // answer, or comes at once when the write cannot be sent. `lost`: no answer came, so the
+    // instrument may have carried the write out (a time-out is no refusal).
     function write(value, done) {
         if (!item) {
             if (done)
@@ -25,17 +26,17 @@ QtObject {
         if (item.write())
             return true
         waiting.pop()
-        refused(entry, item.errorString)
+        refused(entry, item.errorString, false)
         return false
     }
 
     // The item shows again what the instrument holds, not the value it did not take, unless a
     // later write has set another one meanwhile.
-    function refused(entry, text) {
+    function refused(entry, text, lost) {
         if (waiting.length === 0 && item && item.value === entry.value)
             item.value = entry.before
         if (entry.done)
-            entry.done(false, text)
+            entry.done(false, text, lost)
     }
 
     property Connections answers: Connections {
@@ -47,10 +48,10 @@ QtObject {
             if (entry && entry.done)
                 entry.done(true, "")
         }
-        function onWriteFailed(text) {
+        function onWriteFailed(text, refused) {
             var entry = writer.waiting.shift()
             if (entry)
-                writer.refused(entry, text)
+                writer.refused(entry, text, !refused)
         }
     }
 }

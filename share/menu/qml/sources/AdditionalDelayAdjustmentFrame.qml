@@ -14,12 +14,12 @@ CalibrationWaitFrame {
     MenuRowItem {
         objectName: "delayFluidSoundSpeedRow"
         prop: deviceProps.fluidSoundSpeed
-        clickable: !hidden && !propReadOnly && frame.state !== "waiting"
+        clickable: !hidden && !propReadOnly && !frame.inWait
     }
     MenuRowItem {
         objectName: "delayAdditionalDelayRow"
         prop: deviceProps.additionalDelay
-        clickable: !hidden && !propReadOnly && frame.state !== "waiting"
+        clickable: !hidden && !propReadOnly && !frame.inWait
     }
     MenuRowItem {
         prop: deviceProps.measuredSoundSpeed

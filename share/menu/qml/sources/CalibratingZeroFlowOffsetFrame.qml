@@ -16,7 +16,7 @@ CalibrationWaitFrame {
     MenuRowItem {
         objectName: "zeroOffsetDt0Row"
         prop: deviceProps.zeroFlowOffsetdt0
-        clickable: !hidden && !propReadOnly && frame.state !== "waiting"
+        clickable: !hidden && !propReadOnly && !frame.inWait
     }
     MenuRowItem {
         prop: deviceProps.currentAverageDt0

@@ -21,9 +21,9 @@ MenuItemBase {
         // The wait's own animation moves the value smoothly already.
         animated: false
         value: row.wizard ? row.wizard.progress : 0
-        // Kept while a stop is sent again: the run is not over yet.
-        opacity: row.wizard && (row.wizard.state === "waiting" || row.wizard.state === "stopping")
-                 ? 1 : 0
+        // Kept while a stop is sent again or a lost start is checked: the run may not be over.
+        opacity: row.wizard && (row.wizard.state === "waiting" || row.wizard.state === "stopping"
+                                || row.wizard.state === "checking") ? 1 : 0
         visible: opacity > 0
 
         Behavior on opacity {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQml.Models
 import "../frametypes"
 import "../components"
+import "CalibrationTexts.js" as Texts
 
 // A calibration the instrument runs while the operator waits: "Start" writes the start value and
 // a bar fills over `waitDuration`; when it is full (or on "Stop" during the wait) the run is
@@ -9,7 +10,9 @@ import "../components"
 // started here goes on in the instrument and shows as started when the frame comes back.
 // Every write waits for the instrument's answer: a start it did not take ends the wait, a stop it
 // did not take is sent again until it does (the instrument would go on calibrating), and only a
-// run whose start and stop were both taken offers "Set".
+// run whose start and stop were both taken offers "Set". A start whose answer was lost may have
+// been carried out: the wizard holds ("checking") until the command register is read again, then
+// runs the wait for a start the instrument took, so that no calibration runs without one.
 ColumnMenuFrame {
     id: wizard
 
@@ -33,6 +36,12 @@ ColumnMenuFrame {
     property bool setting: false
     // The instrument calibrates, as far as this wizard knows: "Stop" is what the button offers.
     readonly property bool calibrating: started || stopping || state === "waiting"
+                                        || state === "checking"
+    // The wait runs, or may run unseen while a lost start is checked: the calibration's own
+    // settings are not edited meanwhile.
+    readonly property bool inWait: state === "waiting" || state === "checking"
+    // The message that a start's outcome is not known, closed once it is.
+    property var notice: null
 
     readonly property int startValue: 1
     readonly property int stopValue: 0
@@ -50,7 +59,28 @@ ColumnMenuFrame {
     }
 
     function fail(text) {
-        screenManager.showMessageBoxDialog(text)
+        return screenManager.showMessageBoxDialog(text)
+    }
+
+    function closeNotice() {
+        if (notice && !notice.destroying)
+            screenManager.closePopup(notice)
+        notice = null
+    }
+
+    // The command register read again after a start whose answer was lost.
+    function startChecked() {
+        closeNotice()
+        if (Number(command.modbusItem.value) === startValue) {
+            ran = true
+            progress = 0
+            state = "waiting"
+            waitAnimation.start()
+            fail(Texts.startTakenLate())
+        } else {
+            state = "default"
+            fail(Texts.startRefused())
+        }
     }
 
     function start() {
@@ -60,9 +90,18 @@ ColumnMenuFrame {
         progress = 0
         state = "waiting"
         waitAnimation.start()
-        writer.write(startValue, function (taken) {
+        writer.write(startValue, function (taken, text, lost) {
             if (taken) {
                 wizard.ran = true
+                return
+            }
+            if (lost) {
+                // A stop or a hide meanwhile has its own outcome.
+                if (wizard.state !== "waiting")
+                    return
+                waitAnimation.stop()
+                wizard.state = "checking"
+                wizard.notice = wizard.fail(Texts.startUnknown())
                 return
             }
             if (wizard.state === "waiting") {
@@ -70,7 +109,7 @@ ColumnMenuFrame {
                 wizard.progress = 0
                 wizard.state = "default"
             }
-            wizard.fail(qsTr("The device did not take the start of the calibration."))
+            wizard.fail(Texts.startRefused())
         })
     }
 
@@ -86,6 +125,7 @@ ColumnMenuFrame {
     function sendStop(next) {
         // The state first: the animation's end must not count as the wait's end.
         var firstTry = !stopping
+        closeNotice()
         if (firstTry)
             afterStop = next
         stopping = true
@@ -97,7 +137,7 @@ ColumnMenuFrame {
 
     function writeStop(report) {
         retryTimer.stop()
-        writer.write(stopValue, function (taken) {
+        writer.write(stopValue, function (taken, text, lost) {
             if (!wizard.stopping)
                 return
             if (taken) {
@@ -111,7 +151,7 @@ ColumnMenuFrame {
                 return
             }
             if (report)
-                wizard.fail(qsTr("The device did not take the stop of the calibration. It is sent again until the device takes it."))
+                wizard.fail(lost ? Texts.stopUnknown() : Texts.stopRefused())
             report = false
             retryTimer.restart()
         })
@@ -121,10 +161,12 @@ ColumnMenuFrame {
         if (state !== "finished" || setting)
             return
         setting = true
-        writer.write(setValue, function (taken) {
+        writer.write(setValue, function (taken, text, lost) {
             wizard.setting = false
             if (!taken) {
-                wizard.fail(qsTr("The device did not take the result of the calibration."))
+                // "Set" stays: sent again, it takes the same result.
+                wizard.fail(lost ? Texts.resultUnknown(wizard.buttonsRow.setButton.caption)
+                                 : Texts.resultRefused())
                 return
             }
             wizard.ran = false
@@ -146,6 +188,10 @@ ColumnMenuFrame {
         State {
             name: "waiting"
         },
+        // A start sent whose answer was lost, until the command register is read again.
+        State {
+            name: "checking"
+        },
         // A stop sent and not yet taken.
         State {
             name: "stopping"
@@ -157,6 +203,7 @@ ColumnMenuFrame {
 
     // A stop under way goes on being sent: the run would go on in the instrument.
     onHidden: {
+        closeNotice()
         state = "default"
         afterStop = "default"
         ran = false
@@ -172,6 +219,12 @@ ColumnMenuFrame {
         to: 100
         duration: wizard.waitDuration
         onFinished: wizard.waitEnded()
+    }
+    property Connections checkRead: Connections {
+        target: wizard.state === "checking" && wizard.command ? wizard.command.modbusItem : null
+        function onAfterRead() {
+            wizard.startChecked()
+        }
     }
     property Timer retryTimer: Timer {
         interval: wizard.stopRetryInterval

@@ -3,12 +3,15 @@ import DorrikBus 1.0
 import "../frametypes/base"
 import "../components"
 import "../widgets"
+import "CalibrationTexts.js" as Texts
 
 // The zero flow point set on a flowing pipe: dt is measured once with the sensors one way round
 // (stage 1) and once swapped (stage 2) at the same sound speed; the mean of the two is the zero
 // offset dt0 that "Save" keeps. The instrument times each stage; the menu only steps through
 // them and checks that the sound speed of stage 2 matches stage 1's. A step moves on only once
-// the instrument took its write; a stop it did not take is sent again until it does.
+// the instrument took its write; a stop it did not take is sent again until it does. A start
+// whose answer was lost may have been carried out: the command register read when the instrument
+// answers again decides whether the wizard goes on to stage 1 or says the start was not taken.
 BaseFrame {
     id: wizard
 
@@ -22,9 +25,13 @@ BaseFrame {
     readonly property var timeItem: deviceModbus.onFlowZeroAdjustmentTime || null
     readonly property int progressSteps: 15
     readonly property bool calibrating: (commandItem !== null && commandItem.value > 0)
-                                        || state !== "stage1" || stopping
+                                        || state !== "stage1" || stopping || startUnknown
     // A stop sent and not yet taken.
     property bool stopping: false
+    // "Start" pressed and the instrument's start not yet seen or refused.
+    property bool startPending: false
+    // The start's answer was lost: the next read of the command register tells.
+    property bool startUnknown: false
     // A step's write waits for its answer: Next and Save are not taken twice.
     property bool busy: false
     // Counts the stops: a step answered after one no longer moves the wizard.
@@ -33,6 +40,8 @@ BaseFrame {
     property bool timeReading: false
     readonly property bool speedCheck: state === "stage2"
     property bool speedsAgree: false
+    // The message that a start's outcome is not known, closed once it is.
+    property var notice: null
     property bool progressShown: false
     readonly property alias progressBar: bar
     readonly property alias startButton: startButton
@@ -49,6 +58,14 @@ BaseFrame {
         var c1 = deviceProps.onFlowZeroAdjusmentC1
         switch (state) {
         case "stage1":
+            // The instruction to press "Start" only while "Start" is what the button offers.
+            if (stopping)
+                return qsTr("Stopping the calibration, please wait...")
+            if (startUnknown)
+                return qsTr("The device does not answer. Waiting for it...")
+            // A stage write in stage 1 is the start's stage 1.
+            if (startPending || busy)
+                return qsTr("Starting the calibration, please wait...")
             return qsTr("Place the sensor 2 upstream, the sensor 1 downstream and press ") + "\""
                     + startButton.startCaption + "\""
         case "stage2":
@@ -74,52 +91,96 @@ BaseFrame {
     }
 
     function fail(text) {
-        screenManager.showMessageBoxDialog(text)
-    }
-
-    function startRefused() {
-        startTimer.stop()
-        fail(qsTranslate("CalibrationWaitFrame", "The device did not take the start of the calibration."))
+        return screenManager.showMessageBoxDialog(text)
     }
 
     // The stage written; `then` runs once the instrument took it, else the operator is told
-    // (`refusal`, or that the step was not taken).
-    function writeStage(stage, then, refusal) {
+    // (`refusal`, or that the step was not taken; a lost answer: `unknown` when it is a function
+    // runs it, else its text or that the step is not known).
+    function writeStage(stage, then, refusal, unknown) {
         var from = run
         busy = true
-        stageWriter.write(stage, function (taken) {
+        stageWriter.write(stage, function (taken, text, lost) {
             if (from !== wizard.run)
                 return
             wizard.busy = false
-            if (!taken)
+            if (taken) {
+                if (then)
+                    then()
+            } else if (lost && typeof unknown === "function") {
+                unknown()
+            } else if (lost) {
+                // Sent again, the step does what it did: the operator repeats it.
+                wizard.fail(unknown || qsTr("The device does not answer: whether it took the step of the calibration is not known. Press \"%1\" again once it answers.").arg(wizard.nextCaption))
+            } else {
                 wizard.fail(refusal || qsTr("The device did not take the step of the calibration."))
-            else if (then)
-                then()
+            }
+        })
+    }
+
+    // Stage 1 once the instrument runs the calibration; with its answer lost, the command
+    // register is checked again as after a lost start.
+    function beginStage1() {
+        startPending = false
+        writeStage(1, function () {
+            wizard.commandItem.read()
+            wizard.state = "stage1_2"
+        }, "", function () {
+            wizard.startPending = true
+            wizard.startUnknown = true
+            wizard.notice = wizard.fail(Texts.startUnknown())
         })
     }
 
     function start() {
         sitesManager.createSiteIfDontExists(deviceProps.currentSite.value)
-        var refused = false
-        stageWriter.write(0, function (taken) {
-            if (!taken && !refused) {
-                refused = true
-                wizard.startRefused()
+        var from = run
+        var settled = false
+        var outcome = function (taken, text, lost) {
+            if (taken || settled || from !== wizard.run)
+                return
+            settled = true
+            startTimer.stop()
+            if (lost) {
+                wizard.startUnknown = true
+                wizard.notice = wizard.fail(Texts.startUnknown())
+            } else {
+                wizard.startPending = false
+                wizard.fail(Texts.startRefused())
             }
-        })
-        commandWriter.write(1, function (taken) {
-            if (!taken && !refused) {
-                refused = true
-                wizard.startRefused()
-            }
-        })
+        }
+        startPending = true
+        stageWriter.write(0, outcome)
+        commandWriter.write(1, outcome)
         commandItem.read()
         startTimer.restart()
+    }
+
+    // The command register read again after a start whose answer was lost.
+    function startChecked() {
+        startUnknown = false
+        closeNotice()
+        if (commandItem.value > 0) {
+            fail(Texts.startTakenLate())
+            beginStage1()
+        } else {
+            startPending = false
+            fail(Texts.startRefused())
+        }
+    }
+
+    function closeNotice() {
+        if (notice && !notice.destroying)
+            screenManager.closePopup(notice)
+        notice = null
     }
 
     function stop() {
         startTimer.stop()
         run++
+        startPending = false
+        startUnknown = false
+        closeNotice()
         busy = false
         stageWriter.write(0)
         state = "stage1"
@@ -130,7 +191,7 @@ BaseFrame {
         var report = !stopping
         stopping = true
         retryTimer.stop()
-        commandWriter.write(0, function (taken) {
+        commandWriter.write(0, function (taken, text, lost) {
             if (!wizard.stopping)
                 return
             if (taken) {
@@ -139,7 +200,7 @@ BaseFrame {
                 return
             }
             if (report)
-                wizard.fail(qsTranslate("CalibrationWaitFrame", "The device did not take the stop of the calibration. It is sent again until the device takes it."))
+                wizard.fail(lost ? Texts.stopUnknown() : Texts.stopRefused())
             retryTimer.restart()
         })
     }
@@ -171,7 +232,7 @@ BaseFrame {
                 wizard.state = "stage1"
                 if (wizard.prevFrame)
                     navigationManager.gotoFrame(wizard.prevFrame, false)
-            }, qsTranslate("CalibrationWaitFrame", "The device did not take the result of the calibration."))
+            }, Texts.resultRefused(), Texts.resultUnknown(nextButton.saveCaption))
             break
         }
     }
@@ -234,12 +295,18 @@ BaseFrame {
         id: startTimer
         interval: wizard.startWait
         onTriggered: {
-            if (!(wizard.commandItem.value > 0))
+            if (wizard.startUnknown)
                 return
-            wizard.writeStage(1, function () {
-                wizard.commandItem.read()
-                wizard.state = "stage1_2"
-            })
+            // The start's own writes answer first: one unanswered yet may still be lost.
+            if (wizard.commandWriter.waiting.length > 0 || wizard.stageWriter.waiting.length > 0) {
+                restart()
+                return
+            }
+            if (!(wizard.commandItem.value > 0)) {
+                wizard.startPending = false
+                return
+            }
+            wizard.beginStage1()
         }
     }
     Timer {
@@ -254,6 +321,12 @@ BaseFrame {
     ModbusItemReader {
         item: wizard.commandItem
         active: wizard.widgetShown
+    }
+    Connections {
+        target: wizard.startUnknown ? wizard.commandItem : null
+        function onAfterRead() {
+            wizard.startChecked()
+        }
     }
     ModbusItemReader {
         id: timeReader
