@@ -1197,6 +1197,18 @@ QList<Shot> archiveShots()
         QMetaObject::invokeMethod(page, "showCharts");
         return MenuDriver::waitFor([&] { return menu.item("archChartsDialog") != nullptr; }, 10000);
     };
+    // Touches a curve button of the open chart's dialog `times` times, then waits for the
+    // picture of the curve it chose.
+    const auto chartButton = [](MenuDriver &menu, const char *button, int times) {
+        QQuickItem *dialog = menu.item(QStringLiteral("archChartsDialog"));
+        QQuickItem *item = menu.item(QLatin1String(button));
+        if (!dialog || !item || dialog->property("reading").toBool())
+            return false;
+        for (int i = 0; i < times; ++i)
+            menu.click(item);
+        stillPicture(menu, 800);
+        return item->property("checked").toBool();
+    };
     shots.append(
         {{"archive-page-no-card",
           [archivePage](MenuDriver &menu) {
@@ -1271,6 +1283,12 @@ QList<Shot> archiveShots()
               stillPicture(menu, 800);
               return drawn;
           }},
+         // The chart just drawn (V+ checked), switched to the interval by another touch.
+         {"archive-charts-interval",
+          [chartButton](MenuDriver &menu) { return chartButton(menu, "curveButton_V+", 1); }},
+         // Qmax, constant over the range: a line inside the plot, a range around it.
+         {"archive-charts-constant",
+          [chartButton](MenuDriver &menu) { return chartButton(menu, "curveButton_Qmax", 1); }},
          // Over three days the time labels carry the date.
          {"archive-charts-three-days",
           [](MenuDriver &menu) {
