@@ -1571,7 +1571,8 @@ QList<Run> scenes()
         {"ru-archive",
          inRussian(archive, {"archive-page-flow", "archive-page-heat", "archive-charts-counting",
                              "archive-charts-reading", "archive-charts-chart",
-                             "archive-export-idle", "archive-export-minimised"})},
+                             "archive-charts-interval", "archive-export-idle",
+                             "archive-export-minimised"})},
         {"tree", treeShots(), putShotSites, treeSetup},
     };
 }
