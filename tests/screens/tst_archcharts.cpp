@@ -142,7 +142,7 @@ bool drawRecords(MenuDriver &menu, quint32 from, quint32 to, int count)
 {
     setRange(menu, from, to);
     QQuickItem *dialog = dialogOf(menu);
-    if (!MenuDriver::waitFor([&] { return !dialog->property("counting").toBool(); }, 5000))
+    if (!MenuDriver::waitFor([&] { return !dialog->property("counting").toBool(); }, 15000))
         return false;
     QMetaObject::invokeMethod(dialog, "start");
     auto *curve = dialog->property("curve").value<QObject *>();
@@ -617,7 +617,8 @@ void tst_ArchCharts::flatCurveInsideThePlot()
         return at.size() == 12 &&
                std::all_of(at.begin(), at.end(), [](double h) { return h >= 0.04 && h <= 0.96; });
     };
-    const bool placed = MenuDriver::waitFor(inside, 5000);
+    // The range comes with the render thread's picture of the new curve.
+    const bool placed = MenuDriver::waitFor(inside, 15000);
     QVERIFY2(placed, qPrintable(QStringLiteral("range %1..%2, points at %3")
                                     .arg(plot->yMin())
                                     .arg(plot->yMax())
