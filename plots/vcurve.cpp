@@ -2,6 +2,8 @@
 
 #include "vplotbase.h"
 
+#include <QtGlobal>
+
 VCurve::VCurve(QObject *parent) : QObject(parent) {}
 
 void VCurve::setModel(QObject *model)
@@ -110,7 +112,7 @@ void VCurve::setEmpty(bool empty)
 
 QVector<QPointF> VCurve::points(const VPlotBase &plot) const
 {
-    if (!m_model)
+    if (!m_model || !m_rolesKnown)
         return {};
     if (m_cachePlot != &plot || m_cacheZeroTime != plot.zeroTime() ||
         m_cacheSecondWeight != plot.secondWeight()) {
@@ -164,19 +166,31 @@ void VCurve::resolveRoles()
     dropCache();
     if (!m_complete || !m_model)
         return;
-    m_xRoleNumber = Qt::DisplayRole;
-    m_yRoleNumber = Qt::DisplayRole;
     const QHash<int, QByteArray> names = m_model->roleNames();
-    // A name the model does not know reads the display role.
-    if (!m_xRole.isEmpty())
-        m_xRoleNumber = names.key(m_xRole.toLatin1(), Qt::DisplayRole);
-    if (!m_yRole.isEmpty())
-        m_yRoleNumber = names.key(m_yRole.toLatin1(), Qt::DisplayRole);
+    QStringList missing;
+    const auto number = [&names, &missing](const QString &role) {
+        if (role.isEmpty())
+            return int(Qt::DisplayRole);
+        const int found = names.key(role.toLatin1(), -1);
+        if (found < 0)
+            missing << role;
+        return found;
+    };
+    m_xRoleNumber = number(m_xRole);
+    m_yRoleNumber = number(m_yRole);
+    // Reading another role in place of one the model does not name would draw another
+    // quantity under the chart's caption: such a curve draws nothing, and says why once.
+    m_rolesKnown = missing.isEmpty();
+    if (!m_rolesKnown && missing != m_warnedRoles)
+        qWarning("VCurve: the model has no role \"%s\"; the curve draws nothing",
+                 qPrintable(missing.join(QLatin1String("\", \""))));
+    m_warnedRoles = missing;
+    updateEmpty();
 }
 
 void VCurve::updateEmpty()
 {
-    setEmpty(!m_model || m_model->rowCount() < 2);
+    setEmpty(!m_model || !m_rolesKnown || m_model->rowCount() < 2);
 }
 
 void VCurve::rowsChanged()
@@ -216,7 +230,9 @@ void VCurve::onDataChanged(const QModelIndex &topLeft)
 
 void VCurve::onModelReset()
 {
-    dropCache();
+    // A model may name other roles after a reset (an archive record's columns follow its
+    // layout): the names are looked up again.
+    resolveRoles();
     updateEmpty();
     rowsChanged();
 }

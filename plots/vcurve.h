@@ -9,13 +9,14 @@
 #include <QPointF>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QStringList>
 #include <QVector>
 
 class VPlotBase;
 
 // A polyline of a chart whose points come from an item model: a row per point, x and y from two
-// columns or two roles, or x the row number. It draws nothing itself: the chart reads its points
-// when it takes a snapshot for the renderer.
+// columns or two roles, or x the row number; a role name the model does not have gives no points.
+// It draws nothing itself: the chart reads its points when it takes a snapshot for the renderer.
 class VCurve : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -100,6 +101,9 @@ private:
     bool m_complete = true;
     int m_xRoleNumber = Qt::DisplayRole;
     int m_yRoleNumber = Qt::DisplayRole;
+    // False while xRole or yRole names a role the model does not have: no points then.
+    bool m_rolesKnown = true;
+    QStringList m_warnedRoles;
     // The points already read, for the chart and time base they were converted for: rows added
     // at the end are read alone, so a curve growing row by row is not read over and over.
     mutable QVector<QPointF> m_cache;

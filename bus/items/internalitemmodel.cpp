@@ -13,7 +13,7 @@ int InternalItemModel::rowCount(const QModelIndex &parent) const
 
 int InternalItemModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_roleNames.size());
+    return parent.isValid() ? 0 : m_columnCount;
 }
 
 QVariant InternalItemModel::data(const QModelIndex &index, int role) const
@@ -42,7 +42,7 @@ int InternalItemModel::getColumnByRole(int role) const
     return int(m_columnRoles.indexOf(role));
 }
 
-void InternalItemModel::setRoles(const RoleItems &roles)
+void InternalItemModel::setRoles(const RoleItems &roles, const RoleItems &named)
 {
     QHash<int, QByteArray> names;
     m_headers.clear();
@@ -52,6 +52,11 @@ void InternalItemModel::setRoles(const RoleItems &roles)
         names.insert(item.role, item.name);
         m_headers.append(item.title);
         m_columnRoles.append(item.role);
+    }
+    m_columnCount = int(names.size());
+    for (const RoleItem &item : named) {
+        if (!names.contains(item.role))
+            names.insert(item.role, item.name);
     }
     m_roleNames = names;
 }

@@ -22,7 +22,7 @@ public:
     explicit InternalItemModel(const ModbusItemBase &item, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    // One column per distinct role id.
+    // One column per distinct role id of the columns; named roles make none.
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     // The display and edit roles are answered for the column's role, so that a plain table view
     // shows one role per column; every other role, as declarative delegates ask, whatever the
@@ -37,7 +37,10 @@ public:
     // The lowest column with that role; -1 when none.
     int getColumnByRole(int role) const;
     // Emits no model signal: views attached already see the new columns at the next reset.
-    void setRoles(const RoleItems &roles);
+    // named are roles the item answers that are no column (no header, no export): they only
+    // join the role-name table, so that declarative views and charts find them by name. A
+    // column's own name wins over a named role of the same id.
+    void setRoles(const RoleItems &roles, const RoleItems &named = RoleItems());
 
     void doItemsAboutToBeInserted(int first, int last);
     void doItemsInserted();
@@ -54,6 +57,7 @@ private:
     QList<int> m_columnRoles;
     QList<QString> m_headers;
     QHash<int, QByteArray> m_roleNames;
+    int m_columnCount = 0;
 };
 
 #endif

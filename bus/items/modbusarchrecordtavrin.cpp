@@ -337,18 +337,22 @@ void ModbusArchRecordTavrin::updateRoleNames()
                           tr("Time without heat measuring, s"));
     roles << RoleItem(VPlusRole, "vPlus", QStringLiteral("V+, ") + tr("m") + cube)
           << RoleItem(VMinusRole, "vMinus", QStringLiteral("V-, ") + tr("m") + cube);
+    // The flow's interval fields, which every generation's records carry.
+    const RoleItems flowIntervals = {
+        RoleItem(DWorkTimeRole, "dWorkTime", tr("Work time for the interval, s")),
+        RoleItem(DFlowRateSensorLessTimeRole, "dFlowRateSensorLessTime",
+                 tr("Time without flow rate measuring for the interval, s")),
+        RoleItem(DVPlusRole, "dVPlus", tr("V+ accumulated, m") + cube),
+        RoleItem(DVMinusRole, "dVMinus", tr("V- accumulated, m") + cube)};
     if (heat) {
-        // Role 46's name carries the "Role" suffix: exported headers and translations key on it.
         roles << RoleItem(MPlusRole, "mPlus", QStringLiteral("M+, ") + tr("t"))
-              << RoleItem(WRole, "w", QStringLiteral("W, ") + tr("Gcal/h"))
-              << RoleItem(DWorkTimeRole, "dWorkTime", tr("Work time for the interval, s"))
-              << RoleItem(DFlowRateSensorLessTimeRole, "dFlowRateSensorLessTime",
-                          tr("Time without flow rate measuring for the interval, s"))
-              << RoleItem(DHeatSensorLessTimeRole, "dHeatSensorLessTimeRole",
-                          tr("Time without heat measuring for the interval, s"))
-              << RoleItem(DVPlusRole, "dVPlus", tr("V+ accumulated, m") + cube)
-              << RoleItem(DVMinusRole, "dVMinus", tr("V- accumulated, m") + cube)
-              << RoleItem(DMPlusRole, "dMPlus", tr("M+ accumulated, t"))
+              << RoleItem(WRole, "w", QStringLiteral("W, ") + tr("Gcal/h"));
+        roles << flowIntervals.at(0) << flowIntervals.at(1);
+        // Role 46's name carries the "Role" suffix: exported headers and translations key on it.
+        roles << RoleItem(DHeatSensorLessTimeRole, "dHeatSensorLessTimeRole",
+                          tr("Time without heat measuring for the interval, s"));
+        roles << flowIntervals.at(2) << flowIntervals.at(3);
+        roles << RoleItem(DMPlusRole, "dMPlus", tr("M+ accumulated, t"))
               << RoleItem(DWRole, "dW", tr("W accumulated, ") + tr("Gcal/h"));
     }
     roles << RoleItem(DMinVolumeFlowRateRole, "dMinVolumeFlowRate",
@@ -375,12 +379,16 @@ void ModbusArchRecordTavrin::updateRoleNames()
             << RoleItem(AveragePressureRole, "averagePressure",
                         tr("Average pressure, ") + tr("MPa"));
 
-    if (roles == this->roles())
+    // Without the heat channel the flow's interval fields are no columns, so that exported files
+    // keep the columns they always had; but data answers them, and a chart or a delegate asking
+    // for one by name must get that field, not another.
+    const RoleItems named = heat ? RoleItems() : flowIntervals;
+    if (roles == this->roles() && named == namedRoles())
         return;
     // Views must not keep the old columns: the column count may change only inside a reset.
     // Nested in the reset of a record read, this adds none of its own.
     doArrayModelAboutToBeReset();
-    setRoles(roles);
+    setRoles(roles, named);
     doArrayModelReset();
 }
 

@@ -1070,11 +1070,12 @@ void ModbusItemBase::setModelType(ModelType type)
     emit modelTypeChanged();
 }
 
-void ModbusItemBase::setRoles(const RoleItems &roles)
+void ModbusItemBase::setRoles(const RoleItems &roles, const RoleItems &named)
 {
     m_roles = roles;
+    m_namedRoles = named;
     if (m_model)
-        m_model->setRoles(roles);
+        m_model->setRoles(roles, named);
 }
 
 void ModbusItemBase::doArrayModelAboutToBeReset()

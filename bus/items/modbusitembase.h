@@ -200,8 +200,10 @@ public:
     void setModelType(ModelType type);
     int binaryBaseLength() const { return m_binaryBaseLength; }
     const RoleItems &roles() const { return m_roles; }
-    // Hands the roles to the table model too.
-    void setRoles(const RoleItems &roles);
+    const RoleItems &namedRoles() const { return m_namedRoles; }
+    // Hands the roles to the table model too: roles are its columns, named roles only names
+    // (see InternalItemModel::setRoles).
+    void setRoles(const RoleItems &roles, const RoleItems &named = RoleItems());
     QQmlListProperty<ModbusItemBase> items();
     const QList<ModbusItemBase *> &itemList() const { return m_items; }
 
@@ -422,6 +424,7 @@ private:
 
     bool m_readOnly = false;
     RoleItems m_roles;
+    RoleItems m_namedRoles;
     ModbusClient *m_client = nullptr;
     int m_interval = 1000;
     QDateTime m_lastReadTime;

@@ -61,6 +61,7 @@ private slots:
     void listModelGivesRowNumbers();
     void columnsAndRoles_data();
     void columnsAndRoles();
+    void namesLookedUpAgainAfterReset();
     void timeValues_data();
     void timeValues();
     void emptyUntilTheSecondRow();
@@ -98,8 +99,11 @@ void tst_VCurve::columnsAndRoles_data()
         << QStringLiteral("name") << QString() << false << Points{{100, 0}, {101, 10}, {102, 20}};
     QTest::newRow("y from a named role")
         << QString() << QStringLiteral("value") << false << Points{{0, 0}, {1, -1}, {2, -2}};
-    QTest::newRow("unknown name reads the display role")
-        << QStringLiteral("nosuchrole") << QString() << false << Points{{0, 0}, {1, 10}, {2, 20}};
+    // Another role's values under the chart's caption would be a lie: nothing is drawn.
+    QTest::newRow("unknown x name draws nothing")
+        << QStringLiteral("nosuchrole") << QString() << false << Points{};
+    QTest::newRow("unknown y name draws nothing")
+        << QString() << QStringLiteral("nosuchrole") << false << Points{};
     QTest::newRow("x the row number")
         << QStringLiteral("name") << QString() << true << Points{{0, 0}, {1, 10}, {2, 20}};
 }
@@ -114,10 +118,53 @@ void tst_VCurve::columnsAndRoles()
     auto model = twoColumns();
     VCurve curve;
     curve.setModel(model.get());
+    if (expected.isEmpty())
+        QTest::ignoreMessage(
+            QtWarningMsg, "VCurve: the model has no role \"nosuchrole\"; the curve draws nothing");
     curve.setXRole(xRole);
     curve.setYRole(yRole);
     curve.setXAutoCalc(xAutoCalc);
     QCOMPARE(curve.points(m_plot), expected);
+    QCOMPARE(curve.empty(), expected.isEmpty());
+}
+
+// A model may name other roles after a reset, as an archive record does when its layout
+// changes: the curve looks its names up again, in both directions.
+void tst_VCurve::namesLookedUpAgainAfterReset()
+{
+    QStandardItemModel model;
+    model.setItemRoleNames({{Qt::DisplayRole, "display"}});
+    for (int v : {4, 5, 6}) {
+        auto *item = new QStandardItem;
+        item->setData(v, ValueRole);
+        model.appendRow(item);
+    }
+    VCurve curve;
+    curve.setModel(&model);
+    QTest::ignoreMessage(QtWarningMsg,
+                         "VCurve: the model has no role \"value\"; the curve draws nothing");
+    curve.setYRole(QStringLiteral("value"));
+    QCOMPARE(curve.points(m_plot), Points{});
+
+    const auto reset = [&model](const QHash<int, QByteArray> &names) {
+        // QStandardItemModel resets on clear(), which keeps the names; the rows come back.
+        QList<QStandardItem *> rows;
+        for (int r = 0; r < model.rowCount(); ++r)
+            rows << model.item(r)->clone();
+        model.setItemRoleNames(names);
+        model.clear();
+        for (QStandardItem *row : rows)
+            model.appendRow(row);
+    };
+    reset({{Qt::DisplayRole, "display"}, {ValueRole, "value"}});
+    QCOMPARE(curve.points(m_plot), (Points{{0, 4}, {1, 5}, {2, 6}}));
+    QVERIFY(!curve.empty());
+
+    QTest::ignoreMessage(QtWarningMsg,
+                         "VCurve: the model has no role \"value\"; the curve draws nothing");
+    reset({{Qt::DisplayRole, "display"}});
+    QCOMPARE(curve.points(m_plot), Points{});
+    QVERIFY(curve.empty());
 }
 
 void tst_VCurve::timeValues_data()
@@ -247,8 +294,8 @@ void tst_VCurve::changedRowsReadAgain_data()
 
     QTest::newRow("rows appended: only they are read")
         << "append" << Points{{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}} << 2;
-    QTest::newRow("rows inserted in front") << "prepend" << Points{{0, 9}, {1, 1}, {2, 2}, {3, 3}}
-                                            << 4;
+    QTest::newRow("rows inserted in front")
+        << "prepend" << Points{{0, 9}, {1, 1}, {2, 2}, {3, 3}} << 4;
     QTest::newRow("a row removed") << "remove" << Points{{0, 2}, {1, 3}} << 2;
     QTest::newRow("a value changed") << "change" << Points{{0, 1}, {1, 7}, {2, 3}} << 3;
     QTest::newRow("a reset") << "reset" << Points{{0, 6}, {1, 5}} << 2;

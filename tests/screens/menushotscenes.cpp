@@ -1368,6 +1368,18 @@ QList<Shot> archiveShots()
         QMetaObject::invokeMethod(page, "showCharts");
         return MenuDriver::waitFor([&] { return menu.item("archChartsDialog") != nullptr; }, 10000);
     };
+    // Touches a curve button of the open chart's dialog `times` times, then waits for the
+    // picture of the curve it chose.
+    const auto chartButton = [](MenuDriver &menu, const char *button, int times) {
+        QQuickItem *dialog = menu.item(QStringLiteral("archChartsDialog"));
+        QQuickItem *item = menu.item(QLatin1String(button));
+        if (!dialog || !item || dialog->property("reading").toBool())
+            return false;
+        for (int i = 0; i < times; ++i)
+            menu.click(item);
+        stillPicture(menu, 800);
+        return item->property("checked").toBool();
+    };
     shots.append(
         {{"archive-page-no-card",
           [archivePage](MenuDriver &menu) {
@@ -1442,6 +1454,12 @@ QList<Shot> archiveShots()
               stillPicture(menu, 800);
               return drawn;
           }},
+         // The chart just drawn (V+ checked), switched to the interval by another touch.
+         {"archive-charts-interval",
+          [chartButton](MenuDriver &menu) { return chartButton(menu, "curveButton_V+", 1); }},
+         // Qmax, constant over the range: a line inside the plot, a range around it.
+         {"archive-charts-constant",
+          [chartButton](MenuDriver &menu) { return chartButton(menu, "curveButton_Qmax", 1); }},
          // Over three days the time labels carry the date.
          {"archive-charts-three-days",
           [](MenuDriver &menu) {
@@ -1732,7 +1750,8 @@ QList<Run> scenes()
         {"ru-archive",
          inRussian(archive, {"archive-page-flow", "archive-page-heat", "archive-charts-counting",
                              "archive-charts-reading", "archive-charts-chart",
-                             "archive-export-idle", "archive-export-minimised"})},
+                             "archive-charts-interval", "archive-export-idle",
+                             "archive-export-minimised"})},
         {"tree", treeShots(), putShotSites, treeSetup},
     };
 }

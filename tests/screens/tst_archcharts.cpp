@@ -5,12 +5,17 @@
 #include "menudriver.h"
 #include "powermanager.h"
 #include "requestlog.h"
+#include "tavrinrecords.h"
+#include "vplot.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -110,6 +115,68 @@ QStringList curveCaptions(MenuDriver &menu)
     return captions;
 }
 
+// The current site's newest `count` records replaced by samples whose fields all differ, so that
+// a curve reading another field shows; the heat bit of the service flags as the instrument has
+// it. `change` adjusts each record before it is stored. The labels stay.
+QList<TavrinRecord> putSampleRecords(MenuDriver &menu, int generation, bool heat, int count,
+                                     const std::function<void(TavrinRecord &)> &change = {})
+{
+    const quint16 index = TavrinInstrument::archiveIndex(0, generation);
+    const QList<quint32> labels = siteLabels(menu, 0, generation);
+    QList<TavrinRecord> records;
+    for (quint32 label : labels.mid(labels.size() - count)) {
+        TavrinRecord r = TavrinRecord::sample(label);
+        if (!heat)
+            r.serviceFlags &= ~quint16(1);
+        if (change)
+            change(r);
+        menu.instrument().archives().addRecord(index, DorrikBus::TimeArch, label,
+                                               encodeTavrinRecord(r, generation));
+        records << r;
+    }
+    return records;
+}
+
+// Reads the records from `from` to `to` into the open chart; true once all `count` are drawn.
+bool drawRecords(MenuDriver &menu, quint32 from, quint32 to, int count)
+{
+    setRange(menu, from, to);
+    QQuickItem *dialog = dialogOf(menu);
+    if (!MenuDriver::waitFor([&] { return !dialog->property("counting").toBool(); }, 15000))
+        return false;
+    QMetaObject::invokeMethod(dialog, "start");
+    auto *curve = dialog->property("curve").value<QObject *>();
+    return MenuDriver::waitFor(
+        [&] {
+            return dialog->property("chartShown").toBool() &&
+                   !dialog->property("reading").toBool() &&
+                   curve->property("count").toInt() == count;
+        },
+        15000);
+}
+
+VPlot *plotOf(MenuDriver &menu)
+{
+    return qobject_cast<VPlot *>(dialogOf(menu)->property("plot").value<QQuickItem *>());
+}
+
+// The y values of the chart's curve, as the plot draws them.
+QList<double> curveValues(MenuDriver &menu)
+{
+    VPlot *plot = plotOf(menu);
+    QList<double> values;
+    for (const QPointF &p : plot->curveList().constFirst()->points(*plot))
+        values << p.y();
+    return values;
+}
+
+// A curve button chosen by keys, as on the instrument's keypad.
+void pressCurveButton(MenuDriver &menu, const QString &caption)
+{
+    menu.item(QStringLiteral("curveButton_") + caption)->forceActiveFocus();
+    menu.keyClick(Qt::Key_Return);
+}
+
 } // namespace
 
 class tst_ArchCharts : public QObject
@@ -134,6 +201,10 @@ private slots:
     void countFollowsTheSite();
     void timeLabels_data();
     void timeLabels();
+    void curvesDrawTheRecords_data();
+    void curvesDrawTheRecords();
+    void flatCurveInsideThePlot_data();
+    void flatCurveInsideThePlot();
 
 private:
     std::unique_ptr<MenuDriver> m_menu;
@@ -452,6 +523,114 @@ void tst_ArchCharts::timeLabels()
         const QString text = menu.item(QLatin1String(name))->property("text").toString();
         QVERIFY2(pattern.match(text).hasMatch(), qPrintable(text));
     }
+}
+
+void tst_ArchCharts::curvesDrawTheRecords_data()
+{
+    QTest::addColumn<int>("generation");
+    QTest::addColumn<bool>("heat");
+
+    for (int generation = 1; generation <= 3; ++generation) {
+        for (bool heat : {false, true}) {
+            QTest::addRow("generation %d, %s", generation, heat ? "heat" : "no heat")
+                << generation << heat;
+        }
+    }
+}
+
+// V+ and V-, total and for the interval: every point of the curve is that field of its record,
+// in every layout, with or without the heat channel (which decides the record's columns).
+void tst_ArchCharts::curvesDrawTheRecords()
+{
+    QFETCH(int, generation);
+    QFETCH(bool, heat);
+
+    MenuDriver menu;
+    menu.instrument().setGeneration(generation);
+    menu.instrument().setHeatChannel(heat);
+    QVERIFY(openPage(menu));
+    const QList<TavrinRecord> records = putSampleRecords(menu, generation, heat, 12);
+    QVERIFY(openCharts(menu));
+    QVERIFY(drawRecords(menu, records.constFirst().label, records.constLast().label, 12));
+
+    struct Step
+    {
+        const char *button; // pressed before the curve is read; null: as the dialog opened
+        const char *role;
+        double TavrinRecord::*field;
+    };
+    // A checked switchable button switches between total and interval; another takes the
+    // curve in the mode chosen.
+    const Step steps[] = {{nullptr, "vPlus", &TavrinRecord::vPlus},
+                          {"V+", "dVPlus", &TavrinRecord::dVPlus},
+                          {"V-", "dVMinus", &TavrinRecord::dVMinus},
+                          {"V-", "vMinus", &TavrinRecord::vMinus}};
+    auto *curve = dialogOf(menu)->property("curve").value<QObject *>();
+    for (const Step &step : steps) {
+        if (step.button)
+            pressCurveButton(menu, QLatin1String(step.button));
+        QCOMPARE(curve->property("yRole").toString(), QLatin1String(step.role));
+        QList<double> expected;
+        for (const TavrinRecord &r : records)
+            expected << r.*step.field;
+        QCOMPARE(curveValues(menu), expected);
+    }
+}
+
+void tst_ArchCharts::flatCurveInsideThePlot_data()
+{
+    QTest::addColumn<float>("other");
+
+    QTest::newRow("constant") << 15.0f;
+    QTest::newRow("one record lower by less than a shown digit") << 14.9996f;
+    QTest::newRow("one record lower by a quarter") << 14.75f;
+}
+
+// Qmax at 15 in every record but one: the curve lies inside the plot, off its border, with a
+// range around it whose top and bottom labels differ.
+void tst_ArchCharts::flatCurveInsideThePlot()
+{
+    QFETCH(float, other);
+
+    MenuDriver menu;
+    menu.instrument().setGeneration(3);
+    QVERIFY(openPage(menu));
+    int record = 0;
+    const QList<TavrinRecord> records =
+        putSampleRecords(menu, 3, false, 12, [&record, other](TavrinRecord &r) {
+            r.dMaxVolumeFlowRate = record++ == 5 ? other : 15.0f;
+        });
+    QVERIFY(openCharts(menu));
+    QVERIFY(drawRecords(menu, records.constFirst().label, records.constLast().label, 12));
+    pressCurveButton(menu, QStringLiteral("Qmax"));
+
+    VPlot *plot = plotOf(menu);
+    // Where each point lies between the plot's bottom (0) and top (1) edge.
+    const auto heights = [&] {
+        QList<double> at;
+        for (double y : curveValues(menu))
+            at << (y - plot->yMin()) / (plot->yMax() - plot->yMin());
+        return at;
+    };
+    const auto inside = [&] {
+        const QList<double> at = heights();
+        return at.size() == 12 &&
+               std::all_of(at.begin(), at.end(), [](double h) { return h >= 0.04 && h <= 0.96; });
+    };
+    // The range comes with the render thread's picture of the new curve.
+    const bool placed = MenuDriver::waitFor(inside, 15000);
+    QVERIFY2(placed, qPrintable(QStringLiteral("range %1..%2, points at %3")
+                                    .arg(plot->yMin())
+                                    .arg(plot->yMax())
+                                    .arg(QDebug::toString(heights()))));
+    // The labels the operator reads at the plot's top and bottom.
+    const auto label = [&](double value) {
+        QVariant text;
+        QMetaObject::invokeMethod(dialogOf(menu), "formatValue", Q_RETURN_ARG(QVariant, text),
+                                  Q_ARG(QVariant, value));
+        return text.toString();
+    };
+    QVERIFY2(label(plot->yMax()) != label(plot->yMin()), qPrintable(label(plot->yMax())));
 }
 
 QTEST_MAIN(tst_ArchCharts)

@@ -617,6 +617,14 @@ void tst_ModbusArchRecordTavrin::roleLists()
     QCOMPARE(item.model()->columnCount(QModelIndex()), roles.size());
     for (const char *name : {"label", "value", "exists"})
         QCOMPARE(item.roles().indexOf(QString::fromLatin1(name)), -1);
+    // The flow's interval fields are columns only with heat (exported files keep their columns),
+    // but charts and delegates find them by name in every list.
+    const QHash<int, QByteArray> names = item.model()->roleNames();
+    const QHash<int, QByteArray> intervals = {
+        {44, "dWorkTime"}, {45, "dFlowRateSensorLessTime"}, {47, "dVPlus"}, {48, "dVMinus"}};
+    for (auto it = intervals.cbegin(); it != intervals.cend(); ++it)
+        QCOMPARE(names.value(it.key()), it.value());
+    QCOMPARE(names.size(), roles.size() + (roles.contains(47) ? 0 : intervals.size()));
 }
 
 // CSV headers and translations key on these names and captions, so they are compared whole.

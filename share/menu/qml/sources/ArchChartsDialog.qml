@@ -28,6 +28,10 @@ BaseFrameDialog {
     readonly property string progressText: reader.progress + " " + qsTr("records")
     readonly property string curveCaption: checkedButton ? checkedButton.curveCaption : ""
     readonly property var valueProp: checkedButton ? checkedButton.prop : null
+    // The smallest change of the value that its labels show, in the record's unit.
+    readonly property real valueStep: valueProp && valueProp.precision !== undefined
+                                      && valueProp.ratio > 0
+                                      ? Math.pow(10, -valueProp.precision) / valueProp.ratio : 0
     readonly property int verticalLines: Math.floor(width / 180)
     readonly property int horizontalLines: Math.floor(height / 70)
     readonly property alias plot: plot
@@ -224,6 +228,12 @@ BaseFrameDialog {
                 interactive: false
                 scaleH: VPlot.ScaleHPeakToPeak
                 scaleV: VPlot.ScaleVPeakToPeak
+                // The highest and lowest values keep off the plot's border, where a nearly
+                // constant curve would merge with the frame.
+                scaleVPercents: 110
+                // A curve flatter than its labels' last digit is drawn as the flat line it is,
+                // in the middle of a range whose grid labels still differ.
+                minYHeight: dialog.valueStep * (dialog.horizontalLines + 1)
                 gridH: VPlot.FixedWidgetStep
                 gridV: VPlot.FixedWidgetStep
                 gridStepV: width / (dialog.verticalLines + 1)
