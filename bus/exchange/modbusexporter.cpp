@@ -1,6 +1,7 @@
 #include "modbusexporter.h"
 
 #include "modbusexportengine.h"
+#include "modbustask.h"
 
 ModbusExporter::ModbusExporter(QObject *parent) : ModbusExporterImporter(parent) {}
 
@@ -135,6 +136,10 @@ void ModbusExporter::startRead(ModbusItemBase *item)
 {
     const QPointer<ModbusItemBase> guard(item);
     for (;;) {
+        // Only an answer to a request made from here on counts: one already on its way (a poll,
+        // a read asked before the batch) may hold what the device had before.
+        if (quint64 *asked = m_pending.asked(item))
+            *asked = ModbusTask::nextStamp();
         m_starting = item;
         const bool queued = item->read();
         m_starting = nullptr;
@@ -161,7 +166,8 @@ bool ModbusExporter::countFailure(ModbusItemBase *item, const QString &message)
 void ModbusExporter::onItemAfterRead()
 {
     auto *item = qobject_cast<ModbusItemBase *>(sender());
-    if (!item || !m_pending.contains(item))
+    const quint64 *asked = item ? m_pending.asked(item) : nullptr;
+    if (!asked || item->lastReadStamp() <= *asked)
         return;
     exportItemInternal(item);
     setProcessed(processed() + 1);

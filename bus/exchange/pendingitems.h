@@ -32,6 +32,13 @@ public:
         return it != m_entries.end() && it->item == item ? &it->failures : nullptr;
     }
     bool contains(ModbusItemBase *item) { return failures(item) != nullptr; }
+    // The stamp taken before the item's last read was asked for (0 before it was); null when
+    // the item is not pending.
+    quint64 *asked(ModbusItemBase *item)
+    {
+        auto it = m_entries.find(item);
+        return it != m_entries.end() && it->item == item ? &it->asked : nullptr;
+    }
     void remove(ModbusItemBase *item) { m_entries.remove(item); }
     // Forgets the entries whose item no longer exists; true when there was one. Called from the
     // items' destroyed() signal, when their weak references are already null.
@@ -62,6 +69,7 @@ private:
         QPointer<ModbusItemBase> item;
         int failures = 0;
         quint64 order = 0;
+        quint64 asked = 0;
     };
     QHash<ModbusItemBase *, Entry> m_entries;
     quint64 m_next = 0;

@@ -192,6 +192,7 @@ bool ModbusItemBase::taskCompleted(ModbusTask *task)
         return false;
     switch (task->type()) {
     case DorrikBus::ReadTask:
+        m_lastReadStamp = task->stamp();
         applyResultTask(*task);
         setLastReadTime(task->lastProcessTime());
         onAfterReadTask(*task);

@@ -118,6 +118,10 @@ public:
     int interval() const { return m_interval; }
     void setInterval(int value);
     QDateTime lastReadTime() const { return m_lastReadTime; }
+    // The stamp (ModbusTask::stamp()) of the read whose answer the item, or its source, took
+    // last; 0 before any. A caller that takes ModbusTask::nextStamp() before asking for a read
+    // knows an answer to a request sent later by a larger stamp.
+    quint64 lastReadStamp() const { return m_source ? m_source->lastReadStamp() : m_lastReadStamp; }
     void setLastReadTime(const QDateTime &time);
     QDateTime lastWriteTime() const { return m_lastWriteTime; }
     void setLastWriteTime(const QDateTime &time);
@@ -428,6 +432,7 @@ private:
     ModbusClient *m_client = nullptr;
     int m_interval = 1000;
     QDateTime m_lastReadTime;
+    quint64 m_lastReadStamp = 0;
     QDateTime m_lastWriteTime;
     bool m_executing = false;
     bool m_intervalReading = false;

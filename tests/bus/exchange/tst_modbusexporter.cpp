@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -63,6 +64,7 @@ private slots:
     void cleanup();
     void readAndWait_data();
     void readAndWait();
+    void readAskedBeforeTheBatch();
     void failingReads_data();
     void failingReads();
     void itemDestroyedWhileAwaited();
@@ -146,6 +148,30 @@ void tst_ModbusExporter::readAndWait()
     }
     QVERIFY(exporter.save());
     QCOMPARE(savedElements(path()), QStringList{"item " + saved});
+}
+
+// A read asked for before the batch and answered with the value from before is not what the
+// batch records: its own read, sent later, is.
+void tst_ModbusExporter::readAskedBeforeTheBatch()
+{
+    // The value changes between the two reads' answers.
+    std::atomic<int> reads{0};
+    m_instrument->setAnswerObserver([this, &reads](const InstrumentRequest &request) {
+        if (request.function == DorrikBus::ReadHoldingRegisters && ++reads == 2)
+            m_instrument->setRegisters(400001, hex("0009"));
+    });
+    ModbusUInt16 item(400001);
+    item.setClient(m_client.get());
+    ModbusXmlExporter exporter;
+    exporter.setFileName(path());
+    QSignalSpy finished(&exporter, &ModbusExporterImporter::finished);
+    QVERIFY(item.read());
+    exporter.exportItem(&item);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
+    QCOMPARE(reads.load(), 2);
+    QVERIFY(exporter.save());
+    QCOMPARE(savedElements(path()), QStringList{"item 400001=9"});
+    m_instrument->setAnswerObserver({});
 }
 
 void tst_ModbusExporter::failingReads_data()
