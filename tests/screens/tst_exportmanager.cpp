@@ -420,7 +420,9 @@ void tst_ExportManager::saveWritesWholeConfiguration()
     const qsizetype on = requests.indexOf(QStringLiteral("W 400127 0001"));
     const qsizetype liveReads =
         requests.mid(off, on - off).filter(QRegularExpression(QStringLiteral("^R 300701 "))).size();
-    QVERIFY2(liveReads <= tookMs / 1000 + 1,
+    // A tick a second, the first at any moment of the window, and one read at once when the job
+    // switches measuring off.
+    QVERIFY2(liveReads <= tookMs / 1000 + 2,
              qPrintable(QStringLiteral("%1 in %2 ms").arg(liveReads).arg(tookMs)));
     QCOMPARE(instrument.currentSite(), 2);
 }
