@@ -222,13 +222,15 @@ void ModbusTFtpClient::takeDatagram(const ModbusBytes &datagram)
     }
     const quint16 opcode = datagram.toUInt16(0);
     switch (opcode) {
-    case TFtpDatagram::Data:
+    case TFtpDatagram::Data: {
+        const ModbusBytes frame = datagram.mid(tftpHeaderSize);
         if (m_answerState == AwaitingAnswer) {
-            m_answerBytes = datagram.mid(tftpHeaderSize);
+            m_answerBytes = frame;
             m_answerState = DataAnswer;
         }
-        emit bytesReceived(datagram.mid(tftpHeaderSize), &m_target);
+        emit bytesReceived(frame, &m_target);
         break;
+    }
     case TFtpDatagram::Ack:
         break;
     case TFtpDatagram::Error: {
