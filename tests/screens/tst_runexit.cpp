@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,6 +98,13 @@ int runProbe()
 // left it to this process, which does not reap it) and no signal pending.
 int namespaceInit(char *argv[])
 {
+    // The serial port's lock files name PIDs of this namespace, which stand for other processes
+    // outside it: a simulator killed here would leave a lock there that looks held. Its own
+    // lock folder keeps them apart.
+    if (::mount("tmpfs", "/run/lock", "tmpfs", 0, nullptr) != 0) {
+        std::perror("namespace: /run/lock");
+        return 3;
+    }
     const pid_t run = ::fork();
     if (run == 0) {
         ::execv(argv[0], argv);
@@ -185,12 +193,15 @@ void tst_RunExit::simulatorGoneFirst()
     run.setProcessEnvironment(environment);
     run.start(program, arguments);
     QVERIFY(run.waitForStarted());
-    QVERIFY2(run.waitForFinished(120000), run.readAllStandardError().right(2000).constData());
+    const bool finished = run.waitForFinished(120000);
     const QString output = QString::fromLocal8Bit(run.readAllStandardOutput());
     const QString errors = QString::fromLocal8Bit(run.readAllStandardError());
+    QVERIFY2(finished, qPrintable(errors.right(2000)));
     QCOMPARE(run.exitStatus(), QProcess::NormalExit);
     // The menu's status, whatever became of the simulator.
-    QVERIFY2(run.exitCode() == 0, qPrintable(output + errors.right(2000)));
+    QVERIFY2(run.exitCode() == 0,
+             qPrintable(QStringLiteral("status %1: ").arg(run.exitCode()) + output +
+                        errors.right(2000)));
     QVERIFY2(output.contains(QStringLiteral("simulated instrument on /dev/")), qPrintable(output));
     if (reused) {
         const QRegularExpressionMatch match =
