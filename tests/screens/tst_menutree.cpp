@@ -25,6 +25,8 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -45,6 +47,32 @@ void prepareInstrument(TavrinInstrument &instrument, bool heat)
     instrument.setRegisters(failuresRegister, ModbusBytes::fromUInt16(heat ? 0x0001 : 0));
     // The schedule in interval mode: its entries are rows below the mode row.
     instrument.setRegisters(403561, ModbusBytes::fromUInt16(1));
+}
+
+// The row's texts as the operator reads them, from left to right; a text drawn in `marked`
+// colour is bracketed.
+QString shownText(QQuickItem *row, const QColor &marked)
+{
+    QList<QQuickItem *> texts;
+    const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        for (QQuickItem *child : item->childItems()) {
+            if (!child->isVisible())
+                continue;
+            if (!child->property("text").toString().isEmpty() && child->property("color").isValid())
+                texts.append(child);
+            collect(child);
+        }
+    };
+    collect(row);
+    std::sort(texts.begin(), texts.end(), [&](QQuickItem *a, QQuickItem *b) {
+        return a->mapToItem(row, QPointF()).x() < b->mapToItem(row, QPointF()).x();
+    });
+    QString shown;
+    for (QQuickItem *text : std::as_const(texts)) {
+        const QString part = text->property("text").toString();
+        shown += text->property("color").value<QColor>() == marked ? '[' + part + ']' : part;
+    }
+    return shown;
 }
 
 } // namespace
@@ -82,6 +110,7 @@ private slots:
     void guardedEdits_data();
     void guardedEdits();
     void editorAfterYes();
+    void zeroOffsetInfo_data();
     void zeroOffsetInfo();
     void failures();
     void chargeLevel_data();
@@ -829,19 +858,63 @@ void tst_MenuTree::editorAfterYes()
     QMetaObject::invokeMethod(menu.object(QStringLiteral("editorsManager")), "closeEditor");
 }
 
+void tst_MenuTree::zeroOffsetInfo_data()
+{
+    QTest::addColumn<bool>("linkDown"); // else the answers stop
+    QTest::newRow("answers stopped") << false;
+    QTest::newRow("link dropped") << true;
+}
+
+// The line of dt0 and Padd under "Additional parameters": the values read, both shown as not
+// read while the instrument is gone (captions and units stay), and a fresh read's values after.
 void tst_MenuTree::zeroOffsetInfo()
 {
+    QFETCH(bool, linkDown);
     MenuDriver &menu = this->menu(Desktop);
-    menu.instrument().setRegisters(400202, ModbusBytes::fromFloat(0.5f));
-    menu.instrument().setRegisters(400204, ModbusBytes::fromFloat(1.25f));
+    TavrinInstrument &instrument = menu.instrument();
+    QObject *topPanel = menu.object(QStringLiteral("topPanel"));
+    const int interval = topPanel->property("readErrorInterval").toInt();
+    const auto restore = qScopeGuard([&] {
+        instrument.setDropAnswers(0);
+        if (!instrument.linkConnected())
+            instrument.connectLink();
+        topPanel->setProperty("readErrorInterval", interval);
+    });
+    const auto connectionLost = [&] {
+        return menu.evaluate(QStringLiteral("mainWindow.connectionLost")).toBool();
+    };
+
+    instrument.setRegisters(400202, ModbusBytes::fromFloat(0.5f));
+    instrument.setRegisters(400204, ModbusBytes::fromFloat(1.25f));
     QVERIFY(enter(menu, QStringLiteral("measurementButton"), {5},
                   {"measurementParametersFrame", "additionalParametersFrame"}));
     QQuickItem *row = menu.item(QStringLiteral("zeroOffsetInfoRow"));
     QVERIFY(row);
-    QTRY_COMPARE_WITH_TIMEOUT(row->property("caption").toString(),
-                              QStringLiteral("dt0: 0.500000 µs    Padd: 1.250 µs"), 3000);
-    QCOMPARE(row->property("value").toString(), QString());
     QVERIFY(!row->property("clickable").toBool());
+    const QColor notRead(
+        menu.evaluate(QStringLiteral("styleManager.style.notReadFontColor")).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(shownText(row, notRead),
+                              QStringLiteral("dt0: 0.500000 µs    Padd: 1.250 µs"), 3000);
+
+    // Lost at the read-error time after the last answer (6 s): shortened, but above the live
+    // block's 1 s poll, so that no wait between two answers counts as a loss.
+    topPanel->setProperty("readErrorInterval", 1500);
+    if (linkDown)
+        instrument.disconnectLink();
+    else
+        instrument.setDropAnswers(-1);
+    QVERIFY(MenuDriver::waitFor(connectionLost, 5000));
+    QCOMPARE(shownText(row, notRead), QStringLiteral("dt0: [---] µs    Padd: [---] µs"));
+
+    instrument.setRegisters(400202, ModbusBytes::fromFloat(0.75f));
+    instrument.setRegisters(400204, ModbusBytes::fromFloat(2.5f));
+    if (linkDown)
+        instrument.connectLink();
+    else
+        instrument.setDropAnswers(0);
+    QVERIFY(MenuDriver::waitFor([&] { return !connectionLost(); }, 5000));
+    QTRY_COMPARE_WITH_TIMEOUT(shownText(row, notRead),
+                              QStringLiteral("dt0: 0.750000 µs    Padd: 2.500 µs"), 3000);
 }
 
 void tst_MenuTree::failures()

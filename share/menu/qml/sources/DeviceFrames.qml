@@ -441,17 +441,52 @@ Item {
         caption: qsTr("Additional parameters")
         prevFrame: measurementParametersFrame
 
+        // One line of two values in the caption's place: each value a value text of its own, so
+        // that it shows as not read while the instrument does not answer, as in every other row.
         MenuRowItem {
+            id: zeroOffsetInfoRow
             objectName: "zeroOffsetInfoRow"
+
+            readonly property var dt0: deviceProps.zeroFlowOffsetdt0
+            readonly property var padd: deviceProps.additionalDelay
+
             clickable: false
             showDimension: false
-            caption: {
-                var dt0 = deviceProps.zeroFlowOffsetdt0
-                var padd = deviceProps.additionalDelay
-                if (!dt0 || !padd)
-                    return ""
-                return dt0.shortCaption + ": " + dt0.formatValue + " " + dt0.dimension + "    "
-                        + padd.shortCaption + ": " + padd.formatValue + " " + padd.dimension
+
+            Row {
+                anchors.left: parent.left
+                anchors.leftMargin: styleManager.style.menuItemRowCaptionLeftMargin
+                anchors.verticalCenter: parent.verticalCenter
+                visible: !!zeroOffsetInfoRow.dt0 && !!zeroOffsetInfoRow.padd
+
+                Text {
+                    text: zeroOffsetInfoRow.dt0 ? zeroOffsetInfoRow.dt0.shortCaption + ": " : ""
+                    font: zeroOffsetInfoRow.captionItem.font
+                    color: zeroOffsetInfoRow.captionItem.color
+                }
+                PropValueText {
+                    prop: zeroOffsetInfoRow.dt0
+                    font: zeroOffsetInfoRow.captionItem.font
+                    valueColor: zeroOffsetInfoRow.captionItem.color
+                }
+                Text {
+                    text: zeroOffsetInfoRow.dt0 && zeroOffsetInfoRow.padd
+                          ? " " + zeroOffsetInfoRow.dt0.dimension + "    "
+                            + zeroOffsetInfoRow.padd.shortCaption + ": "
+                          : ""
+                    font: zeroOffsetInfoRow.captionItem.font
+                    color: zeroOffsetInfoRow.captionItem.color
+                }
+                PropValueText {
+                    prop: zeroOffsetInfoRow.padd
+                    font: zeroOffsetInfoRow.captionItem.font
+                    valueColor: zeroOffsetInfoRow.captionItem.color
+                }
+                Text {
+                    text: zeroOffsetInfoRow.padd ? " " + zeroOffsetInfoRow.padd.dimension : ""
+                    font: zeroOffsetInfoRow.captionItem.font
+                    color: zeroOffsetInfoRow.captionItem.color
+                }
             }
 
             WidgetPropReader {
