@@ -213,6 +213,12 @@ QList<Shot> pagesShots()
              menu.click(menu.item(QStringLiteral("signalsButton")));
              return notReadShown(menu, "signalsDt");
          }},
+        // And so do the rows of the menu tree, those of a line of values too.
+        {"no-connection-additional-parameters",
+         [](MenuDriver &menu) {
+             return showTreeFrame(menu, QStringLiteral("additionalParametersFrame")) &&
+                    notReadShown(menu, "paddValue");
+         }},
     };
 }
 

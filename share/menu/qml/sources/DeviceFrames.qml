@@ -465,6 +465,7 @@ Item {
                     color: zeroOffsetInfoRow.captionItem.color
                 }
                 PropValueText {
+                    objectName: "dt0Value"
                     prop: zeroOffsetInfoRow.dt0
                     font: zeroOffsetInfoRow.captionItem.font
                     valueColor: zeroOffsetInfoRow.captionItem.color
@@ -478,6 +479,7 @@ Item {
                     color: zeroOffsetInfoRow.captionItem.color
                 }
                 PropValueText {
+                    objectName: "paddValue"
                     prop: zeroOffsetInfoRow.padd
                     font: zeroOffsetInfoRow.captionItem.font
                     valueColor: zeroOffsetInfoRow.captionItem.color
