@@ -210,9 +210,6 @@ void ModbusClientExecutor::executeTask(ModbusTask *task)
     }
     emit executingItemsChanged(task->dataList().getItems());
     m_modbuser.setDeviceAddress(task->deviceAddress());
-    // Refused only when no attempt may have been carried out: one time-out among refusals
-    // leaves the outcome unknown.
-    bool refused = true;
     for (int attempt = 0; attempt < m_retries; ++attempt) {
         if (task->state() == DorrikBus::GoodState || task->state() == DorrikBus::AbortedState)
             break;
@@ -232,9 +229,12 @@ void ModbusClientExecutor::executeTask(ModbusTask *task)
             executeTaskArchPresence67(*presence);
         else
             qFatal("unknown task type");
-        refused = refused && m_modbuser.refused();
+        if (task->state() == DorrikBus::ErrorState && !m_modbuser.refused())
+            task->setMayHaveTakenEffect(true);
     }
-    task->setRefused(task->state() == DorrikBus::ErrorState && refused);
+    // Refused only when no attempt of any run may have been carried out: one time-out among
+    // refusals leaves the outcome unknown.
+    task->setRefused(task->state() == DorrikBus::ErrorState && !task->mayHaveTakenEffect());
     emit executingItemsChanged({});
 }
 
@@ -312,6 +312,9 @@ void ModbusClientExecutor::executeWrite(
     for (;;) {
         const int n = qMin(rest.regsCount(), block);
         if (!write(address, ModbusBytes::fromOther(rest, 0, 2 * n))) {
+            // The blocks before it stay written: the write as a whole was not refused.
+            if (address != start)
+                task.setMayHaveTakenEffect(true);
             finish(task, false);
             return;
         }

@@ -40,7 +40,8 @@ ModbusTask::ModbusTask(ModbusItemBase &item, DorrikBus::ModbusTaskType type, int
 ModbusTask::ModbusTask(const ModbusTask &other)
     : m_interval(other.m_interval), m_type(other.m_type),
       m_lastProcessTime(other.m_lastProcessTime), m_state(other.m_state),
-      m_refused(other.m_refused), m_force(other.m_force), m_useOptimizing(other.m_useOptimizing),
+      m_refused(other.m_refused), m_mayHaveTakenEffect(other.m_mayHaveTakenEffect),
+      m_force(other.m_force), m_useOptimizing(other.m_useOptimizing),
       m_deviceAddress(other.m_deviceAddress), m_count(other.m_count),
       m_forcedRuns(other.m_forcedRuns), m_stamp(other.m_stamp), m_dataList(other.m_dataList)
 {}
@@ -48,7 +49,8 @@ ModbusTask::ModbusTask(const ModbusTask &other)
 ModbusTask::ModbusTask(ModbusTask &other, int index)
     : m_interval(other.m_interval), m_type(other.m_type),
       m_lastProcessTime(other.m_lastProcessTime), m_state(other.m_state),
-      m_refused(other.m_refused), m_force(other.m_force), m_useOptimizing(other.m_useOptimizing),
+      m_refused(other.m_refused), m_mayHaveTakenEffect(other.m_mayHaveTakenEffect),
+      m_force(other.m_force), m_useOptimizing(other.m_useOptimizing),
       m_deviceAddress(other.m_deviceAddress), m_count(other.m_count),
       m_forcedRuns(other.m_forcedRuns), m_stamp(other.m_stamp)
 {

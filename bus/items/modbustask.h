@@ -73,6 +73,11 @@ public:
     // or before sending), as against one that went unanswered and may have been.
     bool refused() const { return m_refused; }
     void setRefused(bool refused) { m_refused = refused; }
+    // Some run may have been carried out, in whole or in part: a request went unanswered, or
+    // blocks were written before one failed. reset() keeps it, so that a re-run refused by the
+    // device does not pass the whole for refused.
+    bool mayHaveTakenEffect() const { return m_mayHaveTakenEffect; }
+    void setMayHaveTakenEffect(bool value) { m_mayHaveTakenEffect = value; }
 
     const ModbusTaskDataList &dataList() const { return m_dataList; }
     // Null when the first item has been destroyed.
@@ -101,6 +106,7 @@ private:
     QDateTime m_lastProcessTime;
     DorrikBus::ModbusTaskState m_state = DorrikBus::NoneState;
     bool m_refused = false;
+    bool m_mayHaveTakenEffect = false;
     bool m_force = false;
     bool m_useOptimizing = true;
     quint8 m_deviceAddress = 1;

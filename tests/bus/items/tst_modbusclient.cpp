@@ -161,6 +161,8 @@ private slots:
     void forcedQueuedTaskIsBoundedByRetries_data();
     void forcedQueuedTaskIsBoundedByRetries();
     void forcedQueuedTaskWaitsForTheLink();
+    void writeRefusedOnlyWhenNothingCanHaveBeenDone_data();
+    void writeRefusedOnlyWhenNothingCanHaveBeenDone();
     void forcedItemsTakeTheirResults_data();
     void forcedItemsTakeTheirResults();
     void synchronousCallsOverALinkOfThisThread_data();
@@ -376,6 +378,78 @@ void tst_ModbusClient::forcedQueuedTaskWaitsForTheLink()
     QTRY_VERIFY(item.wasRead());
     QCOMPARE(executed.size(), 1);
     QCOMPARE(m_instrument->requestCount(), 1);
+}
+
+void tst_ModbusClient::writeRefusedOnlyWhenNothingCanHaveBeenDone_data()
+{
+    QTest::addColumn<quint32>("address");
+    QTest::addColumn<int>("registers");
+    QTest::addColumn<int>("retries");
+    QTest::addColumn<bool>("forced");
+    QTest::addColumn<bool>("sync");
+    QTest::addColumn<int>("unanswered");      // the first requests that get no answer (-1: all)
+    QTest::addColumn<quint32>("exceptionAt"); // writes covering it get an exception (0: none)
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("one request, exception")
+        << 400001u << 1 << 1 << false << false << 0 << 400001u << 1 << true;
+    QTest::newRow("one request, unanswered")
+        << 400001u << 1 << 1 << false << false << -1 << 0u << 1 << false;
+    QTest::newRow("input register, refused before sending")
+        << 300001u << 1 << 1 << false << false << 0 << 0u << 0 << true;
+    QTest::newRow("retry after a time-out gets an exception")
+        << 400001u << 1 << 2 << false << false << 1 << 400001u << 2 << false;
+    QTest::newRow("forced, every run gets an exception")
+        << 400001u << 1 << 2 << true << false << 0 << 400001u << 4 << true;
+    // The re-run's exception says nothing of the first run, which may have been carried out.
+    QTest::newRow("forced, first run unanswered, re-run gets an exception")
+        << 400001u << 1 << 2 << true << false << 2 << 400001u << 4 << false;
+    QTest::newRow("forced and synchronous, first run unanswered, re-run gets an exception")
+        << 400001u << 1 << 2 << true << true << 2 << 400001u << 4 << false;
+    // 123 registers go as blocks of 122 and 1.
+    QTest::newRow("two blocks, exception to the first")
+        << 400001u << 123 << 1 << false << false << 0 << 400001u << 1 << true;
+    QTest::newRow("two blocks, first written, exception to the second")
+        << 400001u << 123 << 1 << false << false << 0 << 400123u << 2 << false;
+}
+
+// A writer is told "refused" only where nothing of its write can have been carried out.
+void tst_ModbusClient::writeRefusedOnlyWhenNothingCanHaveBeenDone()
+{
+    QFETCH(quint32, address);
+    QFETCH(int, registers);
+    QFETCH(int, retries);
+    QFETCH(bool, forced);
+    QFETCH(bool, sync);
+    QFETCH(int, unanswered);
+    QFETCH(quint32, exceptionAt);
+    QFETCH(int, requests);
+    QFETCH(bool, refused);
+
+    m_client->setRetries(retries);
+    QTRY_COMPARE(m_client->executor()->retries(), retries);
+    m_instrument->setDropAnswers(unanswered);
+    if (exceptionAt != 0)
+        m_instrument->setWriteException(exceptionAt, DorrikBus::SlaveDeviceBusy);
+    TestItem item(address, registers);
+    item.setForce(forced);
+    attach(item, *m_client);
+    QSignalSpy failed(&item, &ModbusItemBase::writeFailed);
+    QSignalSpy errors(&item, &ErrObject::error);
+    ModbusBytes data;
+    for (int i = 0; i < registers; ++i)
+        data.appendReg(quint16(0xA000 + i));
+
+    if (sync)
+        QVERIFY(!item.writeSync(data));
+    else
+        QVERIFY(item.write(data));
+    QTRY_COMPARE(failed.size(), 1);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), errors.at(0).at(0).toString());
+    QCOMPARE(failed.at(0).at(1).toBool(), refused);
+    QCOMPARE(m_instrument->requestCount(), requests);
 }
 
 void tst_ModbusClient::forcedItemsTakeTheirResults_data()
