@@ -509,7 +509,15 @@ void tst_ArchCharts::timeLabels()
     QVERIFY(openPage(menu));
     QVERIFY(openCharts(menu));
     const QList<quint32> labels = siteLabels(menu, 0, 3);
-    setRange(menu, labels.last() - quint32(hours) * 3600, labels.last());
+    // Labels are the instrument's wall clock: a range of a few hours ends late enough in its day
+    // to stay within that day, whatever the hour the test runs at (past midnight the last hours
+    // span two days, and the axis rightly says the dates).
+    const quint32 span = quint32(hours) * 3600;
+    const auto end = std::find_if(labels.crbegin(), labels.crend(), [&](quint32 label) {
+        return hours >= 24 || label % 86400 >= span;
+    });
+    QVERIFY(end != labels.crend());
+    setRange(menu, *end - span, *end);
     QQuickItem *dialog = dialogOf(menu);
     QVERIFY(MenuDriver::waitFor([&] { return startText(menu).contains("> 30"); }, 5000));
     QMetaObject::invokeMethod(dialog, "start");
