@@ -1305,7 +1305,8 @@ void tst_ExportManager::stopOnceTheWorkIsDoneEndsAsDone()
         [&] {
             return active() &&
                    (saving ? configFiles().size() > before.size()
-                           : eval(QStringLiteral("exportManager.processed === exportManager.total"))
+                           : eval(QStringLiteral("exportManager.total > 0 &&"
+                                                 " exportManager.processed === exportManager.total"))
                                  .toBool());
         },
         20000));
