@@ -1304,10 +1304,11 @@ void tst_ExportManager::stopOnceTheWorkIsDoneEndsAsDone()
     QVERIFY(MenuDriver::waitFor(
         [&] {
             return active() &&
-                   (saving ? configFiles().size() > before.size()
-                           : eval(QStringLiteral("exportManager.total > 0 &&"
-                                                 " exportManager.processed === exportManager.total"))
-                                 .toBool());
+                   (saving
+                        ? configFiles().size() > before.size()
+                        : eval(QStringLiteral("exportManager.total > 0 &&"
+                                              " exportManager.processed === exportManager.total"))
+                              .toBool());
         },
         20000));
     QCOMPARE(popupName(), QStringLiteral("exportImportDialog"));
