@@ -737,8 +737,23 @@ QList<Shot> configShots()
              stillPicture(menu, 500);
              return saving;
          }});
+    // The file written: the bar full in the second before the ending.
+    shots.append(
+        {"config-saving-done", [](MenuDriver &menu) {
+             menu.evaluate(QStringLiteral("exportManager.completionDelay = 600000;"
+                                          " exportManager.sitePostDelay = 20"));
+             const bool done = MenuDriver::waitFor(
+                 [&] {
+                     return menu.evaluate(QStringLiteral("exportManager.state")).toString() ==
+                            QLatin1String("exportingdone");
+                 },
+                 20000);
+             stillPicture(menu, 500);
+             return done;
+         }});
     shots.append({"config-saved", [captionIs](MenuDriver &menu) {
-                      menu.evaluate(QStringLiteral("exportManager.sitePostDelay = 20"));
+                      menu.evaluate(QStringLiteral("exportManager.sitePostDelay = 20;"
+                                                   " exportManager.completionDelay = 50"));
                       const bool done =
                           captionIs(menu, QStringLiteral("Saving successfully completed"));
                       stillPicture(menu, 500);

@@ -182,6 +182,8 @@ private slots:
     void loadOfOneSiteAndWithoutSearchZone();
     void stopLeavesInstrumentAsItWas_data();
     void stopLeavesInstrumentAsItWas();
+    void stopOnceTheWorkIsDoneEndsAsDone_data();
+    void stopOnceTheWorkIsDoneEndsAsDone();
     void failureEndsInError_data();
     void failureEndsInError();
     void refusedCalls();
@@ -222,6 +224,10 @@ private:
     void writeFile(const QString &name, const QDateTime &time);
 
     bool startMenu(int generation = 1, bool heat = false);
+    // The menu of the instrument itself, at 640x480, keeping `maxConfigs` stored files;
+    // started by startEmbedded.
+    void makeEmbedded(int maxConfigs);
+    bool startEmbedded();
     QVariant eval(const QString &script) { return m_menu->evaluate(script); }
     bool active() { return eval(QStringLiteral("exportManager.active")).toBool(); }
     bool waitIdle(int ms = 15000)
@@ -284,6 +290,26 @@ bool tst_ExportManager::startMenu(int generation, bool heat)
     eval(QStringLiteral("exportManager.sitePreDelay = 30; exportManager.sitePostDelay = 30;"
                         " exportManager.completionDelay = 30"));
     return m_menu->object(QStringLiteral("exportManager")) != nullptr;
+}
+
+void tst_ExportManager::makeEmbedded(int maxConfigs)
+{
+    m_menu.reset();
+    MenuContext::overrideEmbedded(1);
+    m_menu = std::make_unique<MenuDriver>(QSize(640, 480));
+    auto context = std::make_unique<MenuTestContext>();
+    MenuContext::overrideEmbedded(-1);
+    context->setMaxModbusConfigs(maxConfigs);
+    m_context = context.get();
+    m_menu->setContext(std::move(context));
+}
+
+bool tst_ExportManager::startEmbedded()
+{
+    MenuContext::overrideEmbedded(1);
+    const bool started = startMenu();
+    MenuContext::overrideEmbedded(-1);
+    return started;
 }
 
 // The sites revision is the last write of every ending but a stop: once it is in, so is the
@@ -1211,6 +1237,113 @@ void tst_ExportManager::stopLeavesInstrumentAsItWas()
     }
 }
 
+void tst_ExportManager::stopOnceTheWorkIsDoneEndsAsDone_data()
+{
+    QTest::addColumn<bool>("saving");
+    QTest::addColumn<int>("key");
+    QTest::newRow("save, Stop") << true << int(Qt::Key_Return);
+    QTest::newRow("save, Escape") << true << int(Qt::Key_Escape);
+    QTest::newRow("load, Stop") << false << int(Qt::Key_Return);
+    QTest::newRow("load, Escape") << false << int(Qt::Key_Escape);
+}
+
+// Stop or Escape in the wait after the file is written or every part of the file answered:
+// the outcome is settled, so the run ends as done, with its whole ending, and the dialog says so.
+void tst_ExportManager::stopOnceTheWorkIsDoneEndsAsDone()
+{
+    QFETCH(bool, saving);
+    QFETCH(int, key);
+    makeEmbedded(2);
+    QVERIFY(startEmbedded());
+    TavrinInstrument &instrument = m_menu->instrument();
+    instrument.setCurrentSite(2);
+    instrument.setMeasuring(true);
+    QVERIFY(MenuDriver::waitFor(
+        [&] {
+            return eval(QStringLiteral("deviceModbus.siteIndex")).toInt() == 2 &&
+                   eval(QStringLiteral("deviceProps.measureStatus.measuring")).toBool();
+        },
+        3000));
+    QString name;
+    if (!saving) {
+        const QString path = save();
+        QVERIFY(!path.isEmpty());
+        name = QFileInfo(path).completeBaseName();
+        // The load ends on the file's current site.
+        instrument.setCurrentSite(1);
+        QVERIFY(MenuDriver::waitFor(
+            [&] {
+                return eval(QStringLiteral("deviceModbus.siteIndex")).toInt() == 1 &&
+                       eval(QStringLiteral("deviceProps.measureStatus.measuring")).toBool();
+            },
+            3000));
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    writeFile(QStringLiteral("older.xml"), now.addDays(-5));
+    writeFile(QStringLiteral("old.xml"), now.addDays(-4));
+    const QStringList before = configFiles();
+    // Long enough that the key always comes within it.
+    eval(QStringLiteral("exportManager.completionDelay = 600000"));
+    QObject *manager = m_menu->object(QStringLiteral("exportManager"));
+    QSignalSpy completed(manager, saving ? SIGNAL(exportCompleted()) : SIGNAL(importCompleted()));
+    QSignalSpy error(manager, SIGNAL(error(QString)));
+    QVERIFY(openFrame());
+    instrument.clearRequests();
+    const QString note = QStringLiteral("\n\n(measuring will be temporarily suspended)");
+    if (saving) {
+        QMetaObject::invokeMethod(m_menu->item(QStringLiteral("configSaveButton")), "click");
+        QVERIFY(waitCaption(QStringLiteral("Save current device configuration?") + note));
+    } else {
+        // The file just saved is the newest: the list's first row.
+        QVERIFY(m_menu->item(QStringLiteral("configsList"))->hasActiveFocus());
+        m_menu->keyClick(Qt::Key_Return);
+        QVERIFY(waitCaption(QStringLiteral("Load configuration \"%1\"\u00A0?").arg(name) + note));
+    }
+    answerYes();
+    // The file written, or every part of the file answered.
+    QVERIFY(MenuDriver::waitFor(
+        [&] {
+            return active() &&
+                   (saving
+                        ? configFiles().size() > before.size()
+                        : eval(QStringLiteral("exportManager.total > 0 &&"
+                                              " exportManager.processed === exportManager.total"))
+                              .toBool());
+        },
+        20000));
+    QCOMPARE(popupName(), QStringLiteral("exportImportDialog"));
+    QQuickItem *bar = m_menu->item(QStringLiteral("exportImportProgress"));
+    QCOMPARE(bar->property("value").toInt(), bar->property("maximumValue").toInt());
+    QQuickItem *button = m_menu->item(QStringLiteral("exportImportButton"));
+    QCOMPARE(button->property("caption").toString(), QStringLiteral("Stop"));
+    const int taken = eval(QStringLiteral("exportManager.itemsTaken")).toInt();
+
+    m_menu->keyClick(Qt::Key(key));
+    QVERIFY(waitIdle(10000));
+    QCOMPARE(error.size(), 0);
+    QCOMPARE(completed.size(), 1);
+    QCOMPARE(popupName(), QStringLiteral("exportImportDialog"));
+    QCOMPARE(popupCaption(), saving ? QStringLiteral("Saving successfully completed")
+                                    : QStringLiteral("Loading successfully completed"));
+    QVERIFY(saving || taken > 0);
+    QCOMPARE(m_menu->item(QStringLiteral("exportImportDetail"))->property("text").toString(),
+             saving ? QString() : QStringLiteral("Items loaded: %1").arg(taken));
+    // The ending: the site back, measuring on again, the revision committed.
+    const QStringList requests = log();
+    QCOMPARE(instrument.currentSite(), 2);
+    QCOMPARE(writesOf(requests, 400127), QStringList({"0000", "0001"}));
+    QCOMPARE(writesOf(requests, 402999).size(), 1);
+    if (saving) {
+        // The new file stays; the clean-up kept two files, the oldest went.
+        const QStringList after = configFiles();
+        QCOMPARE(after.size(), 2);
+        QVERIFY2(after.contains(QStringLiteral("old.xml")), qPrintable(after.join(' ')));
+    }
+    QCOMPARE(button->property("caption").toString(), QStringLiteral("Ok"));
+    m_menu->keyClick(Qt::Key_Return);
+    QVERIFY(MenuDriver::waitFor([&] { return popupName().isEmpty(); }, 3000));
+}
+
 void tst_ExportManager::failureEndsInError_data()
 {
     QTest::addColumn<QString>("fault");
@@ -1527,15 +1660,8 @@ void tst_ExportManager::frameRefusesWhileCalibrating()
 // On the instrument the stored files are trimmed at start-up and after each save.
 void tst_ExportManager::embeddedTrimsStoredFiles()
 {
-    m_menu.reset();
-    MenuContext::overrideEmbedded(1);
-    m_menu = std::make_unique<MenuDriver>(QSize(640, 480));
-    auto context = std::make_unique<MenuTestContext>();
-    MenuContext::overrideEmbedded(-1);
-    context->setMaxModbusConfigs(2);
-    const QString dir = context->modbusConfigsDir();
-    m_context = context.get();
-    m_menu->setContext(std::move(context));
+    makeEmbedded(2);
+    const QString dir = m_context->modbusConfigsDir();
     QDir().mkpath(dir);
     const QDateTime now = QDateTime::currentDateTime();
     const QStringList names = {"a.xml", "b.xml", "c.xml"};
@@ -1544,10 +1670,7 @@ void tst_ExportManager::embeddedTrimsStoredFiles()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.setFileTime(now.addDays(i - 5), QFileDevice::FileModificationTime));
     }
-    MenuContext::overrideEmbedded(1);
-    const bool started = startMenu();
-    MenuContext::overrideEmbedded(-1);
-    QVERIFY(started);
+    QVERIFY(startEmbedded());
     QCOMPARE(configFiles(), QStringList({"b.xml", "c.xml"}));
     const QString path = save();
     QVERIFY(!path.isEmpty());

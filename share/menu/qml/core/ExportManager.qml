@@ -13,13 +13,19 @@ Item {
 
     property int exportManagerVersion: 1
     readonly property bool exportActive: state === "exportingbase" || state === "exportingsites"
+                                         || state === "exportingdone"
     readonly property bool importActive: state === "importingfile"
                                          || state === "importingbase"
                                          || state === "importingchangesite"
                                          || state === "importingsite1"
                                          || state === "importingsite2"
+                                         || state === "importingdone"
     // The current site, measuring and the revision are being put back.
     readonly property bool ending: state === "ending"
+    // The work is done (the file written, every part of the file answered) and only the ending
+    // remains: the outcome is settled, so neither a stop nor a late error changes it.
+    readonly property bool workDone: state === "exportingdone" || state === "importingdone"
+                                     || (ending && endKind === "completed")
     // Not read-only: tests of the screens that only read it force it. Bound to the state alone:
     // through the three above it would flicker to false between a run and its ending, letting
     // interval reading and a waiting restart in.
@@ -408,7 +414,8 @@ Item {
             importer.clear()
             return
         }
-        finish("stop", "")
+        // Too late to stop anything: the wait is cut short and the run ends as done.
+        finish(workDone ? "completed" : "stop", "")
     }
 
     function deleteConfig(fileName) {
@@ -416,7 +423,7 @@ Item {
     }
 
     function fail(message) {
-        if (failing || !active)
+        if (failing || !active || workDone)
             return
         failing = true
         failMessage = message
@@ -684,15 +691,18 @@ Item {
             switchToSite()
             return
         }
-        processed = total
         var saved = exporter.save()
+        if (saved && !failing)
+            workFinished()
         exporter.clear()
-        if (failing)
-            return
-        if (!saved) {
+        if (!saved)
             fail(qsTr("Error saving configuration"))
-            return
-        }
+    }
+
+    // The bar stays full for completionDelay before the ending starts.
+    function workFinished() {
+        state = exportActive ? "exportingdone" : "importingdone"
+        processed = total
         completionTimer.start()
     }
 
@@ -716,9 +726,8 @@ Item {
     function importNextSiteOrEnd() {
         if (importingSites.length === 0) {
             itemsTaken = importer.processed
+            workFinished()
             importer.clear()
-            processed = total
-            completionTimer.start()
             return
         }
         currentSiteIndex = importingSites[0]
@@ -796,18 +805,20 @@ Item {
         State { name: "importingbase" },
         State { name: "importingchangesite" },
         State { name: "importingsite1" },
-        State { name: "importingsite2" }
+        State { name: "importingsite2" },
+        State { name: "exportingdone" },
+        State { name: "importingdone" }
     ]
 
     ModbusXmlExporter {
         id: exporter
         onFinished: exportManager.batchFinished()
         onProcessedChanged: (count) => {
-            if (exportManager.exportActive && !exportManager.failing)
+            if (exportManager.exportActive && !exportManager.workDone && !exportManager.failing)
                 exportManager.processed = count
         }
         onError: (message) => {
-            if (!exportManager.exportActive || exportManager.failing)
+            if (!exportManager.exportActive || exportManager.workDone || exportManager.failing)
                 return
             if (exportManager.siteGroupOpen)
                 console.log("error while exporting site" + exportManager.currentSiteIndex + ": "
@@ -823,12 +834,12 @@ Item {
         onFinished: exportManager.batchFinished()
         onLoaded: (ok) => exportManager.fileLoaded(ok)
         onProcessedChanged: (count) => {
-            if (exportManager.importActive && !exportManager.failing)
+            if (exportManager.importActive && !exportManager.workDone && !exportManager.failing)
                 exportManager.processed = count
         }
         onError: (message) => {
             // A file that does not load is told by onLoaded.
-            if (!exportManager.importActive || exportManager.failing
+            if (!exportManager.importActive || exportManager.workDone || exportManager.failing
                     || exportManager.state === "importingfile")
                 return
             console.log("error while importing:", message)

@@ -29,6 +29,14 @@ BaseFrameDialog {
     showCloseButton: false
     showMinimizeButton: false
 
+    // Once the work is done the outcome is settled: Escape only cuts the wait short and the
+    // dialog stays to tell the outcome.
+    Keys.onEscapePressed: (event) => {
+        if (exportManager.workDone)
+            exportManager.stop()
+        else
+            event.accepted = false
+    }
     // Closed while the work runs (Escape, the popups' own close): the work stops with it.
     onClosing: {
         if (exportManager.active)
