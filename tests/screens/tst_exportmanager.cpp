@@ -176,6 +176,7 @@ private slots:
     void endingWaitsForTheInstrument();
     void backgroundEndingGivesWayToAnotherJob_data();
     void backgroundEndingGivesWayToAnotherJob();
+    void homeAndRestartWaitForTheLoad_data();
     void homeAndRestartWaitForTheLoad();
     void stopCancelsQueuedWrites();
     void linkSettingsAndCommandsNotLoaded();
@@ -1012,15 +1013,43 @@ void tst_ExportManager::backgroundEndingGivesWayToAnotherJob()
     QVERIFY(!popupCaption().startsWith(QLatin1String("The instrument answers again")));
 }
 
+void tst_ExportManager::homeAndRestartWaitForTheLoad_data()
+{
+    QTest::addColumn<bool>("stoppedBefore");
+    QTest::newRow("first run") << false;
+    // A stopped run's ending must not keep the next run's dialog away.
+    QTest::newRow("after a stopped run") << true;
+}
+
 // Home while a load runs sweeps its dialog away only for a moment: it comes back and shows the
 // outcome. A restart asked for meanwhile (the language, the restart command) waits for the end.
 void tst_ExportManager::homeAndRestartWaitForTheLoad()
 {
+    QFETCH(bool, stoppedBefore);
     QVERIFY(startMenu());
     const QString path = save();
     QVERIFY(!path.isEmpty());
     QVERIFY(openFrame());
     eval(QStringLiteral("exportManager.sitePostDelay = 300; exportManager.restartDelay = 50"));
+    if (stoppedBefore) {
+        eval(QStringLiteral("exportManager.importConfig(\"%1\")").arg(path));
+        QVERIFY(MenuDriver::waitFor(
+            [&] {
+                return eval(QStringLiteral("exportManager.state")).toString() ==
+                       QLatin1String("importingsite1");
+            },
+            10000));
+        eval(QStringLiteral("exportManager.stop()"));
+        QVERIFY2(
+            MenuDriver::waitFor(
+                [&] { return !active() && !eval(QStringLiteral("exportManager.ending")).toBool(); },
+                10000),
+            "the stopped run did not end");
+        if (popupName() == QLatin1String("exportImportDialog"))
+            m_menu->keyClick(Qt::Key_Escape);
+        QVERIFY2(MenuDriver::waitFor([&] { return popupName().isEmpty(); }, 3000),
+                 qPrintable(popupName()));
+    }
     m_context->clearCalls();
     eval(QStringLiteral("exportManager.showProgress(false); exportManager.importConfig(\"%1\")")
              .arg(path));

@@ -236,6 +236,8 @@ Item {
     }
 
     function clearOutcome() {
+        // The last run's ending kind would keep this run's dialog from coming back.
+        endKind = ""
         failReason = ""
         outcomeNote = ""
         endingNote = ""
