@@ -246,8 +246,11 @@ void MenuContext::applySetOption(const QString &argument)
     const QString value = parts.size() == 1 ? QStringLiteral("true") : parts.last();
     // The language list is not there yet when the options are first applied; the index is
     // chosen in the menu only.
-    if (name.compare(QLatin1String("languageIndex"), Qt::CaseInsensitive) == 0)
+    if (name.compare(QLatin1String("languageIndex"), Qt::CaseInsensitive) == 0) {
+        reportSetNotTaken(QStringLiteral("languageIndex"),
+                          QStringLiteral("the language is chosen in the menu"));
         return;
+    }
     const QMetaObject *meta = metaObject();
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
@@ -255,8 +258,12 @@ void MenuContext::applySetOption(const QString &argument)
             continue;
         if (property.isWritable())
             writeSetOption(property, value);
+        else
+            reportSetNotTaken(QString::fromLatin1(property.name()),
+                              QStringLiteral("it is read-only"));
         return;
     }
+    reportSetNotTaken(name, QStringLiteral("there is no such setting"));
 }
 
 void MenuContext::writeSetOption(const QMetaProperty &property, const QString &value)
@@ -264,17 +271,24 @@ void MenuContext::writeSetOption(const QMetaProperty &property, const QString &v
     const QString name = QString::fromLatin1(property.name());
     QVariant typed;
     bool ok = true;
+    QString wanted;
     if (property.isEnumType()) {
         // A key name ("RS485") or its number.
         const int key = property.enumerator().keyToValue(value.toLatin1().constData(), &ok);
         typed = ok ? key : value.toInt(&ok);
         ok = ok && property.enumerator().valueToKey(typed.toInt()) != nullptr;
+        QStringList keys;
+        for (int i = 0; i < property.enumerator().keyCount(); ++i)
+            keys << QString::fromLatin1(property.enumerator().key(i));
+        wanted = QStringLiteral("one of ") + keys.join(QLatin1String(", "));
     } else if (property.metaType() == QMetaType::fromType<bool>()) {
         const std::optional<bool> on = boolFromText(value);
         ok = on.has_value();
         typed = on.value_or(false);
+        wanted = QStringLiteral("true or false");
     } else if (property.metaType() == QMetaType::fromType<int>()) {
         typed = value.toInt(&ok);
+        wanted = QStringLiteral("a number");
     } else {
         typed = value;
     }
@@ -285,7 +299,8 @@ void MenuContext::writeSetOption(const QMetaProperty &property, const QString &v
                    : now.toString();
     };
     if (!ok) {
-        reportRefused(name, value, inEffect());
+        reportSetNotTaken(name, QStringLiteral("\"%1\" is not %2; %3 used")
+                                    .arg(value, wanted, inEffect()));
         return;
     }
     property.write(this, typed);
@@ -294,7 +309,16 @@ void MenuContext::writeSetOption(const QMetaProperty &property, const QString &v
     const bool taken =
         property.isEnumType() ? now.toInt() == typed.toInt() : now.toString() == typed.toString();
     if (!taken)
-        reportRefused(name, value, inEffect());
+        reportSetNotTaken(name,
+                          QStringLiteral("\"%1\" is out of range; %2 used").arg(value, inEffect()));
+}
+
+void MenuContext::reportSetNotTaken(const QString &name, const QString &why) const
+{
+    // A refusal nobody hears looks like success: a user who followed a wrong example would
+    // never learn why nothing changed.
+    if (m_reportRefusals)
+        qWarning().noquote() << QStringLiteral("-set %1 is not taken: %2").arg(name, why);
 }
 
 void MenuContext::reportRefused(const QString &key, const QString &value, const QString &used) const

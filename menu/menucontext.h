@@ -287,7 +287,9 @@ private:
     // Converts the text to the property's type ("no" and "off" are false) and writes it; what
     // does not convert, or what the setter refuses, is reported.
     void writeSetOption(const QMetaProperty &property, const QString &value);
-    // The log line for a setting refused from the command line or the store.
+    // The warning for a "-set" that changes nothing, and why.
+    void reportSetNotTaken(const QString &name, const QString &why) const;
+    // The log line for a stored setting refused.
     void reportRefused(const QString &key, const QString &value, const QString &used) const;
     void moveShippedConfigs();
     // Whether the serial port of that name is there, listed or not (pseudo-terminals and some
