@@ -299,8 +299,8 @@ void MenuContext::writeSetOption(const QMetaProperty &property, const QString &v
                    : now.toString();
     };
     if (!ok) {
-        reportSetNotTaken(name, QStringLiteral("\"%1\" is not %2; %3 used")
-                                    .arg(value, wanted, inEffect()));
+        reportSetNotTaken(
+            name, QStringLiteral("\"%1\" is not %2; %3 used").arg(value, wanted, inEffect()));
         return;
     }
     property.write(this, typed);

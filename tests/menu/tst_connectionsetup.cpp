@@ -485,12 +485,12 @@ void tst_ConnectionSetup::badValues_data()
         << "deviceAddress"
         << "1"
         << "";
-    QTest::newRow("-set SPI") << QVariantMap{} << QStringList{"-set", "connectionType=SPI"}
-                              << QByteArray("connectionType") << "2" << QByteArray("link.class")
-                              << "ModbusLibusbClient"
-                              << "connectionType"
-                              << "2"
-                              << "-set connectionType is not taken: \"SPI\" is out of range; USB used";
+    QTest::newRow("-set SPI")
+        << QVariantMap{} << QStringList{"-set", "connectionType=SPI"}
+        << QByteArray("connectionType") << "2" << QByteArray("link.class") << "ModbusLibusbClient"
+        << "connectionType"
+        << "2"
+        << "-set connectionType is not taken: \"SPI\" is out of range; USB used";
     QTest::newRow("-set unknown type")
         << QVariantMap{} << QStringList{"-set", "connectionType=7"} << QByteArray("connectionType")
         << "2" << QByteArray("link.class") << "ModbusLibusbClient"

@@ -298,14 +298,17 @@ void tst_MenuContext::setOptionRefused_data()
     QTest::addColumn<QString>("said"); // empty: taken, and nothing said
 
     QTest::newRow("language")
-        << "languageIndex=0" << "-set languageIndex is not taken: the language is chosen in the menu";
+        << "languageIndex=0"
+        << "-set languageIndex is not taken: the language is chosen in the menu";
     QTest::newRow("unknown name") << "noSuchThing=1"
                                   << "-set noSuchThing is not taken: there is no such setting";
-    QTest::newRow("read-only name")
-        << "usbDevice=SN-7" << "-set usbDevice is not taken: it is read-only";
+    QTest::newRow("read-only name") << "usbDevice=SN-7"
+                                    << "-set usbDevice is not taken: it is read-only";
     QTest::newRow("value that does not convert")
-        << "deviceAddress=abc" << "-set deviceAddress is not taken: \"abc\" is not a number; 1 used";
-    QTest::newRow("taken") << "deviceAddress=7" << "";
+        << "deviceAddress=abc"
+        << "-set deviceAddress is not taken: \"abc\" is not a number; 1 used";
+    QTest::newRow("taken") << "deviceAddress=7"
+                           << "";
 }
 
 // A "-set" that is not taken says so once on the console and once in the log file, and changes
