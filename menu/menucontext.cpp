@@ -16,6 +16,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
@@ -26,6 +27,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMetaProperty>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QQuickItem>
 #include <QSettings>
@@ -81,6 +83,10 @@ constexpr int InitialByteTimeout = 60;
 constexpr int InitialRtsDelay = 2;
 constexpr int InitialReadTimeout = 500;
 constexpr bool InitialControlRts = true;
+
+// The longest wait for the desktop to name the program of a file type (xdg-mime is a script that
+// reads the desktop's lists, in tens of milliseconds).
+constexpr int DesktopQueryTimeout = 2000;
 
 bool inRange(int value, int min, int max)
 {
@@ -1016,7 +1022,10 @@ QString MenuContext::executeOpenFileDialog(const QString &caption, const QString
 
 bool MenuContext::openUrl(const QString &path, bool report)
 {
-    if (openDesktopUrl(QUrl::fromLocalFile(path)))
+    // A launcher (xdg-open) reports success once it has started, whether or not a program takes
+    // the file: the desktop is asked first whether it has one for the file's type.
+    if (desktopProgramFor(path) != DesktopProgram::None &&
+        openDesktopUrl(QUrl::fromLocalFile(path)))
         return true;
     qWarning().noquote() << "openUrl: no program opened" << path;
     if (report)
@@ -1027,6 +1036,52 @@ bool MenuContext::openUrl(const QString &path, bool report)
 bool MenuContext::openDesktopUrl(const QUrl &url)
 {
     return QDesktopServices::openUrl(url);
+}
+
+MenuContext::DesktopProgram MenuContext::desktopProgramFor(const QString &path)
+{
+    // Windows' shell says itself when no program takes a file.
+    if (m_isWindows)
+        return DesktopProgram::Unknown;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    // A program for a type takes the types derived from it (text/plain takes text/csv); one for
+    // any bytes at all (a hex editor) is no program for the document.
+    QStringList types = QStringList{type.name()} + type.allAncestors();
+    types.removeAll(QStringLiteral("application/octet-stream"));
+    // A file of no known type (or none at all) is the launcher's to judge.
+    if (types.isEmpty())
+        return DesktopProgram::Unknown;
+    // The menu waits for the answer: a desktop too slow to give one keeps its launcher.
+    QDeadlineTimer deadline(DesktopQueryTimeout);
+    for (const QString &name : types) {
+        const std::optional<QByteArray> program = runProgram(
+            QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), name},
+            int(qMax<qint64>(1, deadline.remainingTime())));
+        if (!program)
+            return DesktopProgram::Unknown;
+        if (!program->trimmed().isEmpty())
+            return DesktopProgram::Found;
+    }
+    return DesktopProgram::None;
+}
+
+std::optional<QByteArray> MenuContext::runProgram(const QString &program,
+                                                  const QStringList &arguments, int timeoutMs)
+{
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForStarted(timeoutMs))
+        return std::nullopt;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return process.exitCode() == 0 ? process.readAllStandardOutput() : QByteArray();
 }
 
 void MenuContext::openFileExplorer(const QString &dir, const QString &file)
