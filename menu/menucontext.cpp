@@ -16,6 +16,7 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
@@ -26,6 +27,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMetaProperty>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QQuickItem>
 #include <QSettings>
@@ -81,6 +83,10 @@ constexpr int InitialByteTimeout = 60;
 constexpr int InitialRtsDelay = 2;
 constexpr int InitialReadTimeout = 500;
 constexpr bool InitialControlRts = true;
+
+// The longest wait for the desktop to name the program of a file type (xdg-mime is a script that
+// reads the desktop's lists, in tens of milliseconds).
+constexpr int DesktopQueryTimeout = 2000;
 
 bool inRange(int value, int min, int max)
 {
@@ -246,8 +252,11 @@ void MenuContext::applySetOption(const QString &argument)
     const QString value = parts.size() == 1 ? QStringLiteral("true") : parts.last();
     // The language list is not there yet when the options are first applied; the index is
     // chosen in the menu only.
-    if (name.compare(QLatin1String("languageIndex"), Qt::CaseInsensitive) == 0)
+    if (name.compare(QLatin1String("languageIndex"), Qt::CaseInsensitive) == 0) {
+        reportSetNotTaken(QStringLiteral("languageIndex"),
+                          QStringLiteral("the language is chosen in the menu"));
         return;
+    }
     const QMetaObject *meta = metaObject();
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
@@ -255,8 +264,12 @@ void MenuContext::applySetOption(const QString &argument)
             continue;
         if (property.isWritable())
             writeSetOption(property, value);
+        else
+            reportSetNotTaken(QString::fromLatin1(property.name()),
+                              QStringLiteral("it is read-only"));
         return;
     }
+    reportSetNotTaken(name, QStringLiteral("there is no such setting"));
 }
 
 void MenuContext::writeSetOption(const QMetaProperty &property, const QString &value)
@@ -264,17 +277,24 @@ void MenuContext::writeSetOption(const QMetaProperty &property, const QString &v
     const QString name = QString::fromLatin1(property.name());
     QVariant typed;
     bool ok = true;
+    QString wanted;
     if (property.isEnumType()) {
         // A key name ("RS485") or its number.
         const int key = property.enumerator().keyToValue(value.toLatin1().constData(), &ok);
         typed = ok ? key : value.toInt(&ok);
         ok = ok && property.enumerator().valueToKey(typed.toInt()) != nullptr;
+        QStringList keys;
+        for (int i = 0; i < property.enumerator().keyCount(); ++i)
+            keys << QString::fromLatin1(property.enumerator().key(i));
+        wanted = QStringLiteral("one of ") + keys.join(QLatin1String(", "));
     } else if (property.metaType() == QMetaType::fromType<bool>()) {
         const std::optional<bool> on = boolFromText(value);
         ok = on.has_value();
         typed = on.value_or(false);
+        wanted = QStringLiteral("true or false");
     } else if (property.metaType() == QMetaType::fromType<int>()) {
         typed = value.toInt(&ok);
+        wanted = QStringLiteral("a number");
     } else {
         typed = value;
     }
@@ -285,7 +305,8 @@ void MenuContext::writeSetOption(const QMetaProperty &property, const QString &v
                    : now.toString();
     };
     if (!ok) {
-        reportRefused(name, value, inEffect());
+        reportSetNotTaken(
+            name, QStringLiteral("\"%1\" is not %2; %3 used").arg(value, wanted, inEffect()));
         return;
     }
     property.write(this, typed);
@@ -294,7 +315,16 @@ void MenuContext::writeSetOption(const QMetaProperty &property, const QString &v
     const bool taken =
         property.isEnumType() ? now.toInt() == typed.toInt() : now.toString() == typed.toString();
     if (!taken)
-        reportRefused(name, value, inEffect());
+        reportSetNotTaken(name,
+                          QStringLiteral("\"%1\" is out of range; %2 used").arg(value, inEffect()));
+}
+
+void MenuContext::reportSetNotTaken(const QString &name, const QString &why) const
+{
+    // A refusal nobody hears looks like success: a user who followed a wrong example would
+    // never learn why nothing changed.
+    if (m_reportRefusals)
+        qWarning().noquote() << QStringLiteral("-set %1 is not taken: %2").arg(name, why);
 }
 
 void MenuContext::reportRefused(const QString &key, const QString &value, const QString &used) const
@@ -992,7 +1022,10 @@ QString MenuContext::executeOpenFileDialog(const QString &caption, const QString
 
 bool MenuContext::openUrl(const QString &path, bool report)
 {
-    if (openDesktopUrl(QUrl::fromLocalFile(path)))
+    // A launcher (xdg-open) reports success once it has started, whether or not a program takes
+    // the file: the desktop is asked first whether it has one for the file's type.
+    if (desktopProgramFor(path) != DesktopProgram::None &&
+        openDesktopUrl(QUrl::fromLocalFile(path)))
         return true;
     qWarning().noquote() << "openUrl: no program opened" << path;
     if (report)
@@ -1003,6 +1036,52 @@ bool MenuContext::openUrl(const QString &path, bool report)
 bool MenuContext::openDesktopUrl(const QUrl &url)
 {
     return QDesktopServices::openUrl(url);
+}
+
+MenuContext::DesktopProgram MenuContext::desktopProgramFor(const QString &path)
+{
+    // Windows' shell says itself when no program takes a file.
+    if (m_isWindows)
+        return DesktopProgram::Unknown;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    // A program for a type takes the types derived from it (text/plain takes text/csv); one for
+    // any bytes at all (a hex editor) is no program for the document.
+    QStringList types = QStringList{type.name()} + type.allAncestors();
+    types.removeAll(QStringLiteral("application/octet-stream"));
+    // A file of no known type (or none at all) is the launcher's to judge.
+    if (types.isEmpty())
+        return DesktopProgram::Unknown;
+    // The menu waits for the answer: a desktop too slow to give one keeps its launcher.
+    QDeadlineTimer deadline(DesktopQueryTimeout);
+    for (const QString &name : types) {
+        const std::optional<QByteArray> program = runProgram(
+            QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), name},
+            int(qMax<qint64>(1, deadline.remainingTime())));
+        if (!program)
+            return DesktopProgram::Unknown;
+        if (!program->trimmed().isEmpty())
+            return DesktopProgram::Found;
+    }
+    return DesktopProgram::None;
+}
+
+std::optional<QByteArray> MenuContext::runProgram(const QString &program,
+                                                  const QStringList &arguments, int timeoutMs)
+{
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForStarted(timeoutMs))
+        return std::nullopt;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return process.exitCode() == 0 ? process.readAllStandardOutput() : QByteArray();
 }
 
 void MenuContext::openFileExplorer(const QString &dir, const QString &file)

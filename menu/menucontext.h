@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 class KeypadHelper;
 class MenuState;
@@ -287,7 +288,9 @@ private:
     // Converts the text to the property's type ("no" and "off" are false) and writes it; what
     // does not convert, or what the setter refuses, is reported.
     void writeSetOption(const QMetaProperty &property, const QString &value);
-    // The log line for a setting refused from the command line or the store.
+    // The warning for a "-set" that changes nothing, and why.
+    void reportSetNotTaken(const QString &name, const QString &why) const;
+    // The log line for a stored setting refused.
     void reportRefused(const QString &key, const QString &value, const QString &used) const;
     void moveShippedConfigs();
     // Whether the serial port of that name is there, listed or not (pseudo-terminals and some
@@ -431,12 +434,19 @@ protected:
                                const QString &workingDirectory);
     // The desktop's open of a file or folder URL; false when no program took it.
     virtual bool openDesktopUrl(const QUrl &url);
+    // Runs `program` to its end within `timeoutMs`: its standard output (empty after a failure
+    // exit code), or nothing when it did not start or end.
+    virtual std::optional<QByteArray> runProgram(const QString &program,
+                                                 const QStringList &arguments, int timeoutMs);
     // Whether `program` can take this process's place; a restart that cannot is refused
     // while the menu still runs.
     virtual bool canReplaceProcess(const QString &program);
 
 private:
     QImage grabView() const;
+    enum class DesktopProgram { Found, None, Unknown };
+    // Whether the desktop names a program for the file's type or one it derives from.
+    DesktopProgram desktopProgramFor(const QString &path);
 
     QStringList m_restartCommand;
 };

@@ -460,49 +460,49 @@ void tst_ConnectionSetup::badValues_data()
         << QByteArray("link.readTimeout") << "700"
         << "readTimeout"
         << "700"
-        << "readTimeout: \"-5\" refused, 700 used";
+        << "-set readTimeout is not taken: \"-5\" is out of range; 700 used";
     QTest::newRow("-set zero byte timeout")
         << fine << QStringList{"-set", "byteTimeout=0"} << QByteArray("byteTimeout") << "60"
         << QByteArray("link.byteTimeout") << "60"
         << "byteTimeout"
         << "60"
-        << "byteTimeout: \"0\" refused, 60 used";
+        << "-set byteTimeout is not taken: \"0\" is out of range; 60 used";
     QTest::newRow("-set address out of range")
         << fine << QStringList{"-set", "deviceAddress=999"} << QByteArray("deviceAddress") << "1"
         << QByteArray("client.deviceAddress") << "1"
         << "deviceAddress"
         << "1"
-        << "deviceAddress: \"999\" refused, 1 used";
+        << "-set deviceAddress is not taken: \"999\" is out of range; 1 used";
     QTest::newRow("-set non-numeric address")
         << fine << QStringList{"-set", "deviceAddress=abc"} << QByteArray("deviceAddress") << "1"
         << QByteArray("client.deviceAddress") << "1"
         << "deviceAddress"
         << "1"
-        << "deviceAddress: \"abc\" refused, 1 used";
+        << "-set deviceAddress is not taken: \"abc\" is not a number; 1 used";
     QTest::newRow("-set good address, not stored")
         << fine << QStringList{"-set", "deviceAddress=7"} << QByteArray("deviceAddress") << "7"
         << QByteArray("client.deviceAddress") << "7"
         << "deviceAddress"
         << "1"
         << "";
-    QTest::newRow("-set SPI") << QVariantMap{} << QStringList{"-set", "connectionType=SPI"}
-                              << QByteArray("connectionType") << "2" << QByteArray("link.class")
-                              << "ModbusLibusbClient"
-                              << "connectionType"
-                              << "2"
-                              << "connectionType: \"SPI\" refused, USB used";
+    QTest::newRow("-set SPI")
+        << QVariantMap{} << QStringList{"-set", "connectionType=SPI"}
+        << QByteArray("connectionType") << "2" << QByteArray("link.class") << "ModbusLibusbClient"
+        << "connectionType"
+        << "2"
+        << "-set connectionType is not taken: \"SPI\" is out of range; USB used";
     QTest::newRow("-set unknown type")
         << QVariantMap{} << QStringList{"-set", "connectionType=7"} << QByteArray("connectionType")
         << "2" << QByteArray("link.class") << "ModbusLibusbClient"
         << "connectionType"
         << "2"
-        << "connectionType: \"7\" refused, USB used";
+        << "-set connectionType is not taken: \"7\" is not one of RS485, SPI, USB; USB used";
     QTest::newRow("-set baud index beyond the list")
         << fine << QStringList{"-set", "deviceBaudRateIndex=99"}
         << QByteArray("deviceBaudRateIndex") << "4" << QByteArray("link.baudRate") << "19200"
         << "deviceBaudRateIndex"
         << "4"
-        << "deviceBaudRateIndex: \"99\" refused, 4 used";
+        << "-set deviceBaudRateIndex is not taken: \"99\" is out of range; 4 used";
     QTest::newRow("-set controlRts=off")
         << fine << QStringList{"-set", "controlRts=off"} << QByteArray("controlRts") << "false"
         << QByteArray("link.controlRts") << "false"
@@ -529,7 +529,7 @@ void tst_ConnectionSetup::badValues_data()
         << QByteArray() << ""
         << ""
         << ""
-        << "fullscreen: \"maybe\" refused, false used";
+        << "-set fullscreen is not taken: \"maybe\" is not true or false; false used";
 }
 
 void tst_ConnectionSetup::badValues()
@@ -566,7 +566,8 @@ void tst_ConnectionSetup::switchingAgainstASilentPortStaysResponsive()
 {
     // Nothing answers on the other side of the pseudo-terminal. A read time-out of -1 would
     // wait for ever there; it is refused, and the stored 200 holds.
-    QTest::ignoreMessage(QtWarningMsg, "readTimeout: \"-1\" refused, 200 used");
+    QTest::ignoreMessage(QtWarningMsg,
+                         "-set readTimeout is not taken: \"-1\" is out of range; 200 used");
     start({{"connectionType", 0},
            {"deviceSerialPort", m_ptyA.portName()},
            {"deviceBaudRateIndex", 4},

@@ -7,9 +7,13 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +29,78 @@ const QMap<QString, QVariant> FullStore = {
     {"deviceSerialPort", "ttyS3"}, {"deviceBaudRateIndex", 6}, {"usbSerialNumber", "SN-9"},
     {"byteTimeout", 33},           {"readTimeout", 777},       {"rtsDelat", 9},
     {"controlRts", false}};
+
+// While this lives the log the context installs is the message handler (QtTest's own would
+// make it refuse), and the process's standard error goes to a file.
+class ConsoleCapture
+{
+public:
+    ConsoleCapture() : m_testHandler(qInstallMessageHandler(nullptr))
+    {
+        if (!m_file.open())
+            return;
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~ConsoleCapture()
+    {
+        restore();
+        qInstallMessageHandler(m_testHandler);
+    }
+    ConsoleCapture(const ConsoleCapture &) = delete;
+    ConsoleCapture &operator=(const ConsoleCapture &) = delete;
+
+    // What was written, once the handler and standard error are back.
+    QStringList lines()
+    {
+        restore();
+        qInstallMessageHandler(m_testHandler);
+        QFile file(m_file.fileName());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        m_saved = -1;
+    }
+
+    QtMessageHandler m_testHandler;
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+QStringList fileLines(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The readable properties of a plain kind, by name, as texts.
+QMap<QString, QString> propertyTexts(const QObject &object)
+{
+    QMap<QString, QString> texts;
+    const QMetaObject *meta = object.metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        const QVariant value = property.read(&object);
+        if (value.canConvert<QString>() || value.canConvert<QStringList>())
+            texts.insert(QString::fromLatin1(property.name()),
+                         value.canConvert<QString>() ? value.toString()
+                                                     : value.toStringList().join(QLatin1Char('|')));
+    }
+    return texts;
+}
 
 } // namespace
 
@@ -50,6 +126,8 @@ private slots:
     void storedSpiStartsAsUsb();
     void setOption_data();
     void setOption();
+    void setOptionRefused_data();
+    void setOptionRefused();
     void setOptionsLeaveTheStore();
     void baudRateIndexRefused_data();
     void baudRateIndexRefused();
@@ -196,10 +274,6 @@ void tst_MenuContext::setOption_data()
     QTest::newRow("stored bool") << set("controlRts=false") << "controlRts" << QVariant(false);
     QTest::newRow("inherited objectName")
         << set("objectname=ctx") << "objectName" << QVariant("ctx");
-    QTest::newRow("unconvertible int")
-        << set("deviceAddress=abc") << "deviceAddress" << QVariant(1);
-    QTest::newRow("read-only property") << set("usbDevice=X") << "usbDevice" << QVariant("");
-    QTest::newRow("unknown name") << set("noSuchThing=1") << "deviceAddress" << QVariant(1);
     QTest::newRow("trailing -set") << QStringList{"-set"} << "deviceAddress" << QVariant(1);
     QTest::newRow("-set consumes one argument")
         << QStringList{"-set", "-set", "deviceAddress=9"} << "deviceAddress" << QVariant(1);
@@ -216,6 +290,65 @@ void tst_MenuContext::setOption()
     if (property == QLatin1String("connectionType"))
         value = QVariant(int(value.value<MenuContext::ConnectionType>()));
     QCOMPARE(value, expected);
+}
+
+void tst_MenuContext::setOptionRefused_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("said"); // empty: taken, and nothing said
+
+    QTest::newRow("language")
+        << "languageIndex=0"
+        << "-set languageIndex is not taken: the language is chosen in the menu";
+    QTest::newRow("unknown name") << "noSuchThing=1"
+                                  << "-set noSuchThing is not taken: there is no such setting";
+    QTest::newRow("read-only name") << "usbDevice=SN-7"
+                                    << "-set usbDevice is not taken: it is read-only";
+    QTest::newRow("value that does not convert")
+        << "deviceAddress=abc"
+        << "-set deviceAddress is not taken: \"abc\" is not a number; 1 used";
+    QTest::newRow("taken") << "deviceAddress=7"
+                           << "";
+}
+
+// A "-set" that is not taken says so once on the console and once in the log file, and changes
+// nothing; one that is taken says nothing.
+void tst_MenuContext::setOptionRefused()
+{
+    QFETCH(QString, option);
+    QFETCH(QString, said);
+    addTranslation();
+    const QString logFile = menuTestHome()->path() + "/TavrinMenu/log/log.txt";
+    QFile::remove(logFile);
+    const QMap<QString, QString> plain = propertyTexts(*create());
+    const QMap<QString, QString> storedBefore = storeContents();
+    QFile::remove(logFile);
+
+    ConsoleCapture console;
+    QMap<QString, QString> properties;
+    {
+        const auto context = create({option});
+        properties = propertyTexts(*context);
+    }
+    const QStringList consoleLines = console.lines();
+    const QStringList logLines = fileLines(logFile);
+    QVERIFY2(!logLines.isEmpty(), qPrintable(logFile)); // the log was written at all
+
+    const auto mentions = [](const QStringList &lines, const QString &text) {
+        return int(std::count_if(lines.cbegin(), lines.cend(),
+                                 [&](const QString &line) { return line.contains(text); }));
+    };
+    if (said.isEmpty()) {
+        QCOMPARE(mentions(consoleLines, "-set "), 0);
+        QCOMPARE(mentions(logLines, "-set "), 0);
+        QCOMPARE(properties.value("deviceAddress"), QStringLiteral("7"));
+    } else {
+        QVERIFY2(mentions(consoleLines, said) == 1, qPrintable(consoleLines.join('\n')));
+        QVERIFY2(mentions(logLines, said) == 1, qPrintable(logLines.join('\n')));
+        QCOMPARE(mentions(consoleLines, "-set "), 1);
+        QCOMPARE(properties, plain);
+    }
+    QCOMPARE(storeContents(), storedBefore);
 }
 
 void tst_MenuContext::setOptionsLeaveTheStore()

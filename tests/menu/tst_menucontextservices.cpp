@@ -44,6 +44,10 @@ public:
     std::optional<bool> desktopAnswer;
     QStringList replaceChecks; // programs asked whether they can take the process's place
     bool replaceable = true;
+    // The desktop's program for a type (xdg-mime's answer; unset: the query does not start;
+    // a type not listed has one), and the types asked.
+    QMap<QString, std::optional<QByteArray>> desktopPrograms;
+    QStringList typesAsked;
 
 protected:
     QString showSaveFileDialog(const QString &, const QString &, const QString &) override
@@ -68,6 +72,14 @@ protected:
     bool openDesktopUrl(const QUrl &url) override
     {
         return desktopAnswer ? *desktopAnswer : MenuContext::openDesktopUrl(url);
+    }
+    std::optional<QByteArray> runProgram(const QString &program, const QStringList &arguments,
+                                         int) override
+    {
+        if (program != QLatin1String("xdg-mime") || arguments.size() != 3)
+            return std::nullopt;
+        typesAsked << arguments.last();
+        return desktopPrograms.value(arguments.last(), QByteArray("viewer.desktop\n"));
     }
     bool canReplaceProcess(const QString &program) override
     {
@@ -568,21 +580,43 @@ void tst_MenuContextServices::desktopOpens()
 void tst_MenuContextServices::failedOpenReported_data()
 {
     QTest::addColumn<bool>("windows");
-    QTest::addColumn<QString>("call"); // "url", "quiet url", "folder", "file"
-    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("call");     // "url", "quiet url", "html", "folder", "file"
+    QTest::addColumn<QString>("program");  // the desktop's for the type; "-": not asked
+    QTest::addColumn<bool>("opens");       // whether the desktop's launcher starts
     QTest::addColumn<QString>("reported"); // relative to the home folder; "" for none
+    QTest::addColumn<QStringList>("asked"); // the types the desktop was asked for
 
-    QTest::newRow("openUrl, a program takes it") << false << "url" << true << "";
-    QTest::newRow("openUrl, no program for it") << false << "url" << false << "docs/manual.pdf";
+    const QStringList pdf{"application/pdf"};
+    const QString viewer = "viewer.desktop\n";
+    QTest::newRow("openUrl, a program takes it") << false << "url" << viewer << true << "" << pdf;
+    QTest::newRow("openUrl, no launcher")
+        << false << "url" << viewer << false << "docs/manual.pdf" << pdf;
+    // xdg-open starts all the same: it is not asked.
+    QTest::newRow("openUrl, a launcher but no program for the type")
+        << false << "url"
+        << "" << true << "docs/manual.pdf" << pdf;
     // The documents have the menu's own viewers to fall back on: no message then.
-    QTest::newRow("openUrl without report, no program for it")
-        << false << "quiet url" << false << "";
-    QTest::newRow("file explorer, no program for the folder")
-        << false << "folder" << false << "docs";
+    QTest::newRow("openUrl without report, no launcher")
+        << false << "quiet url" << viewer << false << "" << pdf;
+    QTest::newRow("openUrl without report, a launcher but no program for the type")
+        << false << "quiet url"
+        << "" << true << "" << pdf;
+    QTest::newRow("openUrl, the desktop cannot be asked: its launcher decides")
+        << false << "url"
+        << "-" << true << "" << pdf;
+    // A program for text takes HTML too, as the desktop has it.
+    QTest::newRow("openUrl, a program for what the type derives from")
+        << false << "html"
+        << "" << true << "" << QStringList{"text/html", "text/plain"};
+    QTest::newRow("file explorer, no launcher for the folder")
+        << false << "folder" << viewer << false << "docs" << QStringList{"inode/directory"};
+    QTest::newRow("file explorer, a launcher but no program for folders")
+        << false << "folder"
+        << "" << true << "docs" << QStringList{"inode/directory"};
     QTest::newRow("file explorer, a file, no program for its folder")
-        << false << "file" << false << "docs";
+        << false << "file" << viewer << false << "docs" << QStringList{"inode/directory"};
     QTest::newRow("file explorer on Windows, explorer does not start")
-        << true << "file" << false << "docs/manual.pdf";
+        << true << "file" << viewer << false << "docs/manual.pdf" << QStringList();
 }
 
 // Whatever screen asked, a file or folder that nothing opened is reported once, with its path.
@@ -590,22 +624,35 @@ void tst_MenuContextServices::failedOpenReported()
 {
     QFETCH(bool, windows);
     QFETCH(QString, call);
+    QFETCH(QString, program);
     QFETCH(bool, opens);
     QFETCH(QString, reported);
+    QFETCH(QStringList, asked);
 
     MenuContext::overrideIsWindows(windows ? 1 : 0);
     auto context = std::make_unique<TestContext>(m_programDir);
     context->desktopAnswer = opens;
     context->launchSucceeds = opens;
+    const std::optional<QByteArray> answer =
+        program == QLatin1String("-") ? std::nullopt : std::optional(program.toUtf8());
+    for (const QString &type : asked)
+        context->desktopPrograms.insert(type, answer);
+    if (call == "html")
+        context->desktopPrograms.insert("text/plain", QByteArray("editor.desktop\n"));
     QSignalSpy failed(context.get(), &MenuContext::openUrlFailed);
     const QString docs = m_home.filePath(QStringLiteral("docs"));
-    if (!opens)
+    // A folder there is a folder to the desktop too.
+    QVERIFY(QDir().mkpath(docs));
+    const bool opened = call == "html" || (!program.isEmpty() && opens);
+    if (!opened)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^open")));
     if (call == "url")
-        QCOMPARE(context->openUrl(m_home.filePath(QStringLiteral("docs/manual.pdf"))), opens);
+        QCOMPARE(context->openUrl(m_home.filePath(QStringLiteral("docs/manual.pdf"))), opened);
     else if (call == "quiet url")
         QCOMPARE(context->openUrl(m_home.filePath(QStringLiteral("docs/manual.pdf")), false),
-                 opens);
+                 opened);
+    else if (call == "html")
+        QCOMPARE(context->openUrl(m_home.filePath(QStringLiteral("docs/guide.html"))), true);
     else if (call == "folder")
         context->openFileExplorer(docs, QString());
     else
@@ -614,6 +661,7 @@ void tst_MenuContextServices::failedOpenReported()
     QCOMPARE(failed.size(), reported.isEmpty() ? 0 : 1);
     if (!reported.isEmpty())
         QCOMPARE(QDir::cleanPath(failed.first().first().toString()), m_home.filePath(reported));
+    QCOMPARE(context->typesAsked, asked);
 }
 
 // A restart keeps the process: nothing is started beside it; once the loop has ended the

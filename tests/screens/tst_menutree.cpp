@@ -21,6 +21,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <QScopeGuard>
@@ -94,6 +95,7 @@ class tst_MenuTree : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanupTestCase();
     void walk_data();
@@ -124,8 +126,8 @@ private slots:
     void documentOpens();
     void shippedGuideOpens_data();
     void shippedGuideOpens();
-    void documentOpenFails_data();
-    void documentOpenFails();
+    void documentOnDesktop_data();
+    void documentOnDesktop();
 
 private:
     enum Run { Desktop, Embedded, NoHeat };
@@ -147,6 +149,11 @@ private:
     void press(MenuDriver &menu, Qt::Key key) const;
     // The first clickable row of the current frame.
     void toFirstRow(MenuDriver &menu) const;
+
+    // The desktop's xdg-mime: in "program" it names a program for every type, in "none" for
+    // none; "program" is first on PATH for the whole run, so no test depends on this machine's.
+    QTemporaryDir m_desktops;
+    QByteArray m_path;
 
     std::unique_ptr<MenuDriver> m_menus[3];
     QSet<QString> m_walked;
@@ -183,6 +190,23 @@ MenuDriver &tst_MenuTree::menu(Run run)
             5000))
         qWarning("the instrument's generation was not detected");
     return *menu;
+}
+
+void tst_MenuTree::initTestCase()
+{
+    QVERIFY(m_desktops.isValid());
+    const QList<std::pair<QString, QByteArray>> desktops{
+        {"program", "[ \"$1 $2\" = \"query default\" ] && echo viewer.desktop\n"}, {"none", ""}};
+    for (const auto &[name, answer] : desktops) {
+        QVERIFY(QDir(m_desktops.path()).mkpath(name));
+        QFile script(m_desktops.filePath(name + "/xdg-mime"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n" + answer + "exit 0\n");
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+    }
+    m_path = m_desktops.filePath("program").toLocal8Bit() + ':' + qgetenv("PATH");
+    qputenv("PATH", m_path);
 }
 
 void tst_MenuTree::init()
@@ -1205,38 +1229,62 @@ void tst_MenuTree::shippedGuideOpens()
     }
 }
 
-void tst_MenuTree::documentOpenFails_data()
+void tst_MenuTree::documentOnDesktop_data()
 {
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("viewer");
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("launcher");   // whether the desktop's launcher starts
+    QTest::addColumn<QString>("desktop"); // the fake xdg-mime on PATH; "": the test's answer
+    QTest::addColumn<bool>("menuViewer");
+
     for (const QSize &size : {QSize(800, 600), QSize(640, 480)}) {
         const QByteArray at =
             QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
-        QTest::newRow("html, " + at)
-            << QStringLiteral(".html") << QStringLiteral("webViewer") << size;
-        QTest::newRow("pdf, " + at)
-            << QStringLiteral(".pdf") << QStringLiteral("pdfViewer") << size;
+        for (const QString &extension : {QStringLiteral(".html"), QStringLiteral(".pdf")}) {
+            const QString viewer = extension == QLatin1String(".pdf") ? "pdfViewer" : "webViewer";
+            const QByteArray type = extension.mid(1).toLatin1() + ", ";
+            QTest::newRow(type + "no launcher, " + at)
+                << extension << viewer << size << false << "" << true;
+            // xdg-open starts whether or not a program takes the file.
+            QTest::newRow(type + "a launcher but no program for the type, " + at)
+                << extension << viewer << size << true << "none" << true;
+        }
     }
+    QTest::newRow("html, a program for the type")
+        << ".html"
+        << "webViewer" << QSize(800, 600) << true << "program" << false;
+    QTest::newRow("pdf, a program for the type")
+        << ".pdf"
+        << "pdfViewer" << QSize(800, 600) << true << "program" << false;
 }
 
 // A desktop without a program for the file type: the guide opens in the menu's own viewer, as
-// on the instrument, and once it is closed the keys act on the list again.
-void tst_MenuTree::documentOpenFails()
+// on the instrument, and once it is closed the keys act on the list again. With a program the
+// desktop opens it, and the menu's viewer stays closed.
+void tst_MenuTree::documentOnDesktop()
 {
     QFETCH(QString, extension);
     QFETCH(QString, viewer);
     QFETCH(QSize, size);
+    QFETCH(bool, launcher);
+    QFETCH(QString, desktop);
+    QFETCH(bool, menuViewer);
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", m_path); });
+    if (!desktop.isEmpty())
+        qputenv("PATH", m_desktops.filePath(desktop).toLocal8Bit() + ':' + m_path);
     MenuDriver menu(size);
     auto context = std::make_unique<MenuTestContext>();
-    context->openUrlAnswer = false;
-    MenuTestContext *desktop = context.get();
+    context->openUrlAnswer = launcher;
+    context->runPrograms = !desktop.isEmpty();
+    MenuTestContext *desktopContext = context.get();
     menu.setContext(std::move(context));
     prepareInstrument(menu.instrument(), true);
     QVERIFY2(menu.start(), qPrintable(menu.error()));
-    const QString guide = desktop->docsDir() + QStringLiteral("Short User Guide") + extension;
+    const QString guide =
+        desktopContext->docsDir() + QStringLiteral("Short User Guide") + extension;
     QVERIFY2(QFileInfo::exists(guide), qPrintable(guide));
-    QSignalSpy failed(desktop, &MenuContext::openUrlFailed);
+    QSignalSpy failed(desktopContext, &MenuContext::openUrlFailed);
 
     QVERIFY(enter(menu, QStringLiteral("documentationButton"), {}, {"documentationFrame"}));
     QObject *list = menu.object(QStringLiteral("documentsList"));
@@ -1246,8 +1294,16 @@ void tst_MenuTree::documentOpenFails()
         menu.keyClick(Qt::Key_Down);
     QCOMPARE(list->property("selected").toString(), guide);
     menu.keyClick(Qt::Key_Return);
-    QTRY_VERIFY_WITH_TIMEOUT(desktop->calls().contains(QStringLiteral("openUrl: ") + guide), 2000);
+    const QString opened = QStringLiteral("openUrl: ") + guide;
+    if (!menuViewer) {
+        QTRY_VERIFY_WITH_TIMEOUT(desktopContext->calls().contains(opened), 2000);
+        QCOMPARE(activePopup(menu), nullptr);
+        QCOMPARE(failed.size(), 0);
+        return;
+    }
     QTRY_VERIFY_WITH_TIMEOUT(activePopup(menu) != nullptr, 2000);
+    // Without a program for the type the launcher is not started at all.
+    QCOMPARE(desktopContext->calls().contains(opened), !launcher);
     QObject *shown = activePopup(menu)->property("viewer").value<QObject *>();
     QVERIFY(shown);
     QCOMPARE(shown->objectName(), viewer);
@@ -1258,6 +1314,7 @@ void tst_MenuTree::documentOpenFails()
                              5000);
     if (viewer == QLatin1String("pdfViewer"))
         QTRY_VERIFY_WITH_TIMEOUT(shown->property("pagesCount").toInt() > 1, 5000);
+    // No "Cannot open ..." beside it.
     QCOMPARE(failed.size(), 0);
 
     menu.keyClick(Qt::Key_Escape);

@@ -108,6 +108,14 @@ bool MenuTestContext::openDesktopUrl(const QUrl &url)
     return openUrlAnswer;
 }
 
+std::optional<QByteArray> MenuTestContext::runProgram(const QString &program,
+                                                      const QStringList &arguments, int timeoutMs)
+{
+    if (runPrograms)
+        return MenuContext::runProgram(program, arguments, timeoutMs);
+    return desktopProgramAnswer;
+}
+
 QString MenuTestContext::showSaveFileDialog(const QString &caption, const QString &dir,
                                             const QString &filter)
 {

@@ -45,6 +45,10 @@ public:
     bool yesNoAnswer = false;
     bool startAnswer = true;
     bool openUrlAnswer = true; // whether the desktop opens what openUrl hands it
+    // The desktop's program for a file type when openUrl asks (xdg-mime); empty: none. With
+    // runPrograms the programs on PATH answer instead (a test's fakes).
+    QByteArray desktopProgramAnswer = "viewer.desktop\n";
+    bool runPrograms = false;
     std::function<ModbusSerialClient *(ModbusClient *client)> serialFactory;
     std::function<ModbusLibusbClient *(ModbusClient *client)> usbFactory;
 
@@ -98,6 +102,8 @@ protected:
     bool startDetached(const QString &program, const QStringList &arguments,
                        const QString &workingDirectory) override;
     bool openDesktopUrl(const QUrl &url) override;
+    std::optional<QByteArray> runProgram(const QString &program, const QStringList &arguments,
+                                         int timeoutMs) override;
     // A restart's new image: logged as "replace: PROGRAM"; whether it can take the process's
     // place is startAnswer.
     bool canReplaceProcess(const QString &program) override;
