@@ -34,8 +34,19 @@ QString quoted(const QString &context, const QString &source)
     return QStringLiteral("%1 \"%2\"").arg(context, shown);
 }
 
+// Words that once stood for a class name and say something else: the class name stays as it
+// is, or gets a word that means what the class is.
+QString misleadingWord(const QString &text)
+{
+    // "Transporter", the registry of the links, is no conveyor belt.
+    static const QRegularExpression conveyor(QStringLiteral("транспорт[её]р"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return conveyor.match(text).captured();
+}
+
 // One line per message that the menu would show wrongly: left unfinished or empty, or a
-// translation that lost a placeholder, a line break or the spaces a text is glued on with.
+// translation that lost a placeholder, a line break or the spaces a text is glued on with, or
+// that names a class by a misleading word.
 QStringList faultsOf(const QByteArray &ts)
 {
     QStringList faults;
@@ -70,6 +81,8 @@ QStringList faultsOf(const QByteArray &ts)
                     faults << where + QStringLiteral(": line breaks differ");
                 if (edgeSpaces(text) != edgeSpaces(source))
                     faults << where + QStringLiteral(": leading or trailing spaces differ");
+                if (const QString word = misleadingWord(text); !word.isEmpty())
+                    faults << where + QStringLiteral(": says \"%1\"").arg(word);
             }
         } else {
             xml.skipCurrentElement();
@@ -130,6 +143,9 @@ void tst_MenuTranslations::faultsNamed_data()
     QTest::newRow("glued text lost its space")
         << oneMessage("Connection: ", "<translation>Связь:</translation>")
         << QStringList{at + "Connection: \": leading or trailing spaces differ"};
+    QTest::newRow("class name as a conveyor belt")
+        << oneMessage("Transporter", "<translation>Транспортёр</translation>")
+        << QStringList{at + "Transporter\": says \"Транспортёр\""};
     QTest::newRow("vanished") << oneMessage("Old",
                                             "<translation type=\"vanished\">Старый</translation>")
                               << QStringList{at + "Old\": no longer in the code"};

@@ -4,6 +4,7 @@
 #include "modbusclient.h"
 #include "modbusserialclient.h"
 #include "ptypair.h"
+#include "requestlog.h"
 #include "simulatedinstrument.h"
 #include "vlog.h"
 
@@ -101,6 +102,7 @@ private slots:
     void instrumentBackBehindTheSameName();
     void outageInTheLog_data();
     void outageInTheLog();
+    void restartIsNoLoss();
 };
 
 void tst_PortLoss::instrumentBackBehindTheSameName()
@@ -154,19 +156,26 @@ void tst_PortLoss::instrumentBackBehindTheSameName()
 
 // A link down for a few seconds, as the service engineer reads it afterwards: one line when it
 // went, with the cause, one when the instrument answered again, the failed requests' texts
-// counted instead of repeated, and no line after it dated by the clock from before the loss.
+// counted instead of repeated, and no line from the loss on dated by the clock from before it,
+// whether the menu idled, saved a configuration or ran a calibration wizard meanwhile (the job
+// stops the client's interval reading; the wizard's requests come first).
 void tst_PortLoss::outageInTheLog_data()
 {
+    QTest::addColumn<QString>("during");
     QTest::addColumn<bool>("silent");
     QTest::addColumn<QString>("lostLine");
-    QTest::newRow("link down") << false << "Connection with the device lost: the link is down";
+    const QString down = QStringLiteral("Connection with the device lost: the link is down");
     // An RS-485 line pulled out: the port stays open and no answer comes.
-    QTest::newRow("instrument silent")
-        << true << "Connection with the device lost: no answer for 1.5 s";
+    const QString noAnswer = QStringLiteral("Connection with the device lost: no answer for 1.5 s");
+    QTest::newRow("idle, link down") << "idle" << false << down;
+    QTest::newRow("idle, instrument silent") << "idle" << true << noAnswer;
+    QTest::newRow("configuration save, instrument silent") << "save" << true << noAnswer;
+    QTest::newRow("calibration wizard, instrument silent") << "wizard" << true << noAnswer;
 }
 
 void tst_PortLoss::outageInTheLog()
 {
+    QFETCH(QString, during);
     QFETCH(bool, silent);
     QFETCH(QString, lostLine);
     auto driver = std::make_unique<MenuDriver>();
@@ -181,29 +190,64 @@ void tst_PortLoss::outageInTheLog()
     QVERIFY(startMenu(menu));
     menu.object(QStringLiteral("topPanel"))->setProperty("readErrorInterval", 1500);
     QVERIFY(MenuDriver::waitFor([&] { return evalTrue(menu, "deviceModbus.clockKnown"); }, 5000));
+
+    if (during == QLatin1String("save")) {
+        // Silent while the save reads a site's settings, its requests queued before the live
+        // block's.
+        menu.evaluate(QStringLiteral("exportManager.showProgress(false);"
+                                     " exportManager.exportConfig(deviceProps.time.value)"));
+        QVERIFY(MenuDriver::waitFor(
+            [&] { return RequestLog::readsOf(menu.requests(), 400129) > 0; }, 10000));
+    } else if (during == QLatin1String("wizard")) {
+        QObject *navigation = menu.object(QStringLiteral("navigationManager"));
+        for (const char *frame : {"additionalParametersFrame", "calibratingZeroFlowOffsetFrame"})
+            QMetaObject::invokeMethod(
+                navigation, "gotoFrame",
+                Q_ARG(QVariant, QVariant::fromValue(menu.object(QLatin1String(frame)))),
+                Q_ARG(QVariant, true));
+        QQuickItem *start = menu.item(QStringLiteral("zeroOffsetStartButton"));
+        QVERIFY(start);
+        QVERIFY(MenuDriver::waitFor([&] { return start->isVisible(); }, 3000));
+        menu.click(start);
+        QVERIFY(MenuDriver::waitFor(
+            [&] { return evalTrue(menu, QStringLiteral("deviceProps.calibrationStarted")); },
+            5000));
+    }
     const QString format = QStringLiteral("dd.MM.yyyy  hh:mm:ss");
+    const QString dashes = QStringLiteral("--.--.----  --:--:--");
+    // The clock as last read before the loss; a read already on its way may still bring the
+    // next second.
+    QVERIFY(evalTrue(menu, "deviceModbus.clockKnown"));
     const QDateTime before = QDateTime::fromString(menu.context()->deviceTime(), format);
     QVERIFY2(before.isValid(), qPrintable(menu.context()->deviceTime()));
+    const QDateTime stale = before.addSecs(1);
     const int first = log->rowCount();
 
-    if (silent)
+    // Silent as a serial line is: every request waits out the read time-out before it fails.
+    if (silent) {
+        menu.instrument().setDelay(500);
         menu.instrument().setDropAnswers(-1);
-    else
+    } else {
         menu.instrument().disconnectLink();
+    }
     QVERIFY(MenuDriver::waitFor(
         [&] { return indexOf(logRows(*log, first), "Connection with the device lost") >= 0; },
         5000));
     QTest::qWait(2000);
-    if (silent)
+    if (silent) {
         menu.instrument().setDropAnswers(0);
-    else
+        menu.instrument().setDelay(0);
+    } else {
         menu.instrument().connectLink();
+    }
     QVERIFY(MenuDriver::waitFor(
         [&] { return indexOf(logRows(*log, first), "Connection with the device back") >= 0; },
         10000));
     QVERIFY(MenuDriver::waitFor([&] { return evalTrue(menu, "deviceModbus.clockKnown"); }, 5000));
     const QDateTime after = QDateTime::fromString(menu.context()->deviceTime(), format);
-    QVERIFY2(after > before, qPrintable(menu.context()->deviceTime()));
+    QVERIFY2(after > stale, qPrintable(menu.context()->deviceTime()));
+    // A line written now carries the clock read since.
+    qWarning("clock read again");
     // Every count opened by the outage has closed.
     QTest::qWait(window + 1000);
 
@@ -213,7 +257,14 @@ void tst_PortLoss::outageInTheLog()
     QVERIFY2(lost >= 0, qPrintable(all));
     QCOMPARE(rows.filter("Connection with the device lost").size(), 1);
     QCOMPARE(rows.filter("Connection with the device back").size(), 1);
-    QVERIFY2(indexOf(rows, "Connection with the device back") > lost, qPrintable(all));
+    const int back = indexOf(rows, "Connection with the device back");
+    QVERIFY2(back > lost, qPrintable(all));
+    // The line said when the loss is declared: the clock is not known from then on.
+    QVERIFY2(rows[lost].startsWith(dashes), qPrintable(all));
+    const int readAgain = indexOf(rows, "clock read again");
+    QVERIFY2(readAgain > back, qPrintable(all));
+    QVERIFY2(QDateTime::fromString(rows[readAgain].left(dashes.size()), format) > stale,
+             qPrintable(all));
 
     // Each message at most once in full and once as a count.
     const QRegularExpression clock(QStringLiteral("^(\\S+  \\S+) "));
@@ -231,12 +282,13 @@ void tst_PortLoss::outageInTheLog()
         } else if (!text.startsWith(QLatin1String("Connection with the device"))) {
             QVERIFY2(++full[text] == 1, qPrintable(all));
         }
-        // After the loss a line carries no clock, or the clock read since.
-        if (i > lost) {
+        // From the loss on a line carries no clock, or the clock read since.
+        if (i >= lost) {
             const QString stamp = match.captured(1);
             const QDateTime at = QDateTime::fromString(stamp, format);
-            QVERIFY2(stamp == QLatin1String("--.--.----  --:--:--") || at > before,
-                     qPrintable(row + " / before the loss: " + before.toString(format)));
+            QVERIFY2(
+                stamp == dashes || at > stale,
+                qPrintable(row + " / before the loss: " + before.toString(format) + "\n" + all));
         }
     }
     // The file holds the same lines.
@@ -244,6 +296,40 @@ void tst_PortLoss::outageInTheLog()
     QVERIFY2(file.size() >= rows.size(), qPrintable(log->fileName()));
     QCOMPARE(file.mid(file.size() - rows.size()), rows);
     qInfo().noquote() << "the outage in the log:\n" + all;
+}
+
+// A restart of the menu (a new language, say) closes the link so that the next instance finds
+// the port free: the program's own doing, no loss of the instrument.
+void tst_PortLoss::restartIsNoLoss()
+{
+    SerialInstrument instrument(12.5f);
+    QVERIFY2(instrument.serving, qPrintable(instrument.error + instrument.link.errorString()));
+    auto driver = std::make_unique<MenuDriver>();
+    MenuDriver &menu = *driver;
+    LogBesideTheTest handlers(menu);
+    auto end = qScopeGuard([&] { driver.reset(); });
+    VLog *log = menu.context()->log();
+    // The program's own serial link, which the restart closes.
+    menu.context()->setDeviceSerialPort(instrument.link.portB());
+    menu.context()->setConnectionType(MenuContext::RS485);
+    QVERIFY2(menu.start(false), qPrintable(menu.error()));
+    QVERIFY(MenuDriver::waitFor(
+        [&] { return menu.evaluate(QStringLiteral("deviceModbus.flowRate.value")) == 12.5; },
+        5000));
+    QObject *topPanel = menu.object(QStringLiteral("topPanel"));
+    QVERIFY(MenuDriver::waitFor([&] { return topPanel->property("answeredOnce").toBool(); }, 5000));
+    const int first = log->rowCount();
+
+    CancelMessageEvent event;
+    emit menu.context()->beforeRestartMenu(&event);
+    QVERIFY(!event.cancel());
+    // The strip shows the link down, as at a loss: the line would have come with it.
+    QVERIFY(
+        MenuDriver::waitFor([&] { return topPanel->property("connectionError").toBool(); }, 5000));
+    MenuDriver::settle(300);
+    const QStringList rows = logRows(*log, first);
+    QVERIFY2(rows.filter("Connection with the device").isEmpty(),
+             qPrintable(rows.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_PortLoss)

@@ -926,7 +926,7 @@
     <name>ModbusTranslator</name>
     <message>
         <source>can&apos;t find transporter</source>
-        <translation>не найден транспортёр</translation>
+        <translation>не найден реестр транспортов</translation>
     </message>
     <message>
         <source>can&apos;t find needed deparser</source>
@@ -1501,7 +1501,7 @@
     </message>
     <message>
         <source>Transporter</source>
-        <translation>Транспортёр</translation>
+        <translation>Реестр транспортов</translation>
     </message>
     <message>
         <source>error while connecting: %1</source>

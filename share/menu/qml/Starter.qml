@@ -143,8 +143,10 @@ FocusScope {
                 event.cancel = true
                 return
             }
-            if (deviceModbus.transport)
+            if (deviceModbus.transport) {
+                deviceModbus.linkClosedByMenu = true
                 deviceModbus.transport.disconnectTransport()
+            }
         }
         // Whichever screen handed a file to the desktop: without a program for it nothing
         // would happen at all. Over the popup that asked.

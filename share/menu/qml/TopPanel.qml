@@ -110,7 +110,13 @@ Rectangle {
     }
 
     onConnectionErrorChanged: {
-        if (!connectionError || lossLogged || !answeredOnce)
+        if (!connectionError)
+            return
+        // The clock goes with the answers: whatever the loss, the line saying it and those
+        // after it until the live block is read again carry no time from before it. A job's
+        // requests queue before the live block's, whose failed read would come too late.
+        deviceModbus.clockKnown = false
+        if (lossLogged || !answeredOnce || deviceModbus.linkClosedByMenu)
             return
         lossLogged = true
         console.warn("Connection with the device lost: " + lossCause())

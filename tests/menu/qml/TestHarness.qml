@@ -138,6 +138,7 @@ FocusScope {
             property bool readOnly: false
         }
         property bool clockKnown: true
+        property bool linkClosedByMenu: false
         signal goodTasksCountChanged
         signal taskPartialExecuted
         signal error(string text)

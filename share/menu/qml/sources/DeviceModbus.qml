@@ -11,9 +11,13 @@ ModbusClient {
     property int sensorFreqTypeIndex: sensorsFreqType.value === 0 || sensorsFreqType.value === 1
                                       ? sensorsFreqType.value : 0
     property int sensorFreqTypeShift: sensorFreqTypeIndex * 6
-    // Whether timeRo holds the instrument's clock as read since the link last came back: the log
-    // dates its lines by it and must not carry the time from before a loss.
+    // Whether timeRo holds the instrument's clock as read since the last loss (the link down, the
+    // status strip's "no connection", a failed read of the live block): the log dates its lines
+    // by it and must not carry the time from before a loss.
     property bool clockKnown: false
+    // The menu closed its own link (for a restart): the outage that follows is no loss of the
+    // instrument. Until the link is back.
+    property bool linkClosedByMenu: false
     // The menu's sites revision, unsigned 32-bit; -1 until the instrument's is known.
     property real currentRevision: -1
     property int revisionLessCounter: 0
@@ -361,10 +365,12 @@ ModbusClient {
 
     // The items hear of the connection after this handler: read once they are connected.
     onConnectedChanged: {
-        if (connected)
+        if (connected) {
+            linkClosedByMenu = false
             Qt.callLater(readOnConnection)
-        else
+        } else {
             clockKnown = false
+        }
     }
     onError: (message) => console.log(message)
 
