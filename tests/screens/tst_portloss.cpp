@@ -102,6 +102,7 @@ private slots:
     void instrumentBackBehindTheSameName();
     void outageInTheLog_data();
     void outageInTheLog();
+    void restartIsNoLoss_data();
     void restartIsNoLoss();
 };
 
@@ -298,10 +299,19 @@ void tst_PortLoss::outageInTheLog()
     qInfo().noquote() << "the outage in the log:\n" + all;
 }
 
+void tst_PortLoss::restartIsNoLoss_data()
+{
+    QTest::addColumn<bool>("restart");
+    QTest::newRow("a restart") << true;
+    QTest::newRow("the operator switches the connection off and on") << false;
+}
+
 // A restart of the menu (a new language, say) closes the link so that the next instance finds
-// the port free: the program's own doing, no loss of the instrument.
+// the port free, and the operator may switch the connection off: the program's own doing, no
+// loss of the instrument.
 void tst_PortLoss::restartIsNoLoss()
 {
+    QFETCH(bool, restart);
     SerialInstrument instrument(12.5f);
     QVERIFY2(instrument.serving, qPrintable(instrument.error + instrument.link.errorString()));
     auto driver = std::make_unique<MenuDriver>();
@@ -320,13 +330,23 @@ void tst_PortLoss::restartIsNoLoss()
     QVERIFY(MenuDriver::waitFor([&] { return topPanel->property("answeredOnce").toBool(); }, 5000));
     const int first = log->rowCount();
 
-    CancelMessageEvent event;
-    emit menu.context()->beforeRestartMenu(&event);
-    QVERIFY(!event.cancel());
+    if (restart) {
+        CancelMessageEvent event;
+        emit menu.context()->beforeRestartMenu(&event);
+        QVERIFY(!event.cancel());
+    } else {
+        menu.evaluate(QStringLiteral("menuProps.connectionState.setValue(0)"));
+    }
     // The strip shows the link down, as at a loss: the line would have come with it.
     QVERIFY(
         MenuDriver::waitFor([&] { return topPanel->property("connectionError").toBool(); }, 5000));
     MenuDriver::settle(300);
+    if (!restart) {
+        menu.evaluate(QStringLiteral("menuProps.connectionState.setValue(1)"));
+        QVERIFY(MenuDriver::waitFor([&] { return !topPanel->property("connectionError").toBool(); },
+                                    10000));
+        MenuDriver::settle(300);
+    }
     const QStringList rows = logRows(*log, first);
     QVERIFY2(rows.filter("Connection with the device").isEmpty(),
              qPrintable(rows.join(QLatin1Char('\n'))));

@@ -107,8 +107,10 @@ PowerManager {
         }
         console.log("shutdown register has been successfully written")
         screenManager.showFullscreenMessage(qsTr("Shutting down..."))
-        if (deviceModbus.transport)
+        if (deviceModbus.transport) {
+            deviceModbus.linkClosedByMenu = true
             deviceModbus.transport.disconnectTransport()
+        }
         console.log("transports disconnected")
     }
 }

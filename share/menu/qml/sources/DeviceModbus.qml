@@ -15,8 +15,8 @@ ModbusClient {
     // status strip's "no connection", a failed read of the live block): the log dates its lines
     // by it and must not carry the time from before a loss.
     property bool clockKnown: false
-    // The menu closed its own link (for a restart): the outage that follows is no loss of the
-    // instrument. Until the link is back.
+    // The menu closed its own link (for a restart, a shutdown, the operator's "off"): the outage
+    // that follows is no loss of the instrument. Until the link is back.
     property bool linkClosedByMenu: false
     // The menu's sites revision, unsigned 32-bit; -1 until the instrument's is known.
     property real currentRevision: -1

@@ -257,10 +257,12 @@ Item {
         function setValue(newValue, dontWriteToModbus) {
             if (!validate(newValue) || !deviceModbus.transport)
                 return
-            if (Number(newValue) === 1)
+            if (Number(newValue) === 1) {
                 deviceModbus.transport.connectTransport()
-            else
+            } else {
+                deviceModbus.linkClosedByMenu = true
                 deviceModbus.transport.disconnectTransport()
+            }
         }
     }
 }
