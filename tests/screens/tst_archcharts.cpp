@@ -549,11 +549,14 @@ void tst_ArchCharts::timeLabels()
     QFETCH(QString, format);
     MenuDriver menu;
     menu.instrument().setGeneration(3);
-    menu.instrument().setArchiveHistory(3 * 24 * 3600);
+    menu.instrument().setArchiveHistory(4 * 24 * 3600);
     QVERIFY(openPage(menu));
     QVERIFY(openCharts(menu));
-    const QList<quint32> labels = siteLabels(menu, 0, 3);
-    setRange(menu, labels.last() - quint32(hours) * 3600, labels.last());
+    // The range ends at 18:00 the day before the newest record, so that six hours of it lie in
+    // one day whatever the hour the test runs at (labels are the wall clock, stored as UTC).
+    const quint32 newest = siteLabels(menu, 0, 3).last();
+    const quint32 end = newest - newest % (24 * 3600) - 6 * 3600;
+    setRange(menu, end - quint32(hours) * 3600, end);
     QQuickItem *dialog = dialogOf(menu);
     QVERIFY(MenuDriver::waitFor([&] { return startText(menu).contains("> 30"); }, 5000));
     QMetaObject::invokeMethod(dialog, "start");
