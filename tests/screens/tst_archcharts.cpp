@@ -71,11 +71,16 @@ QString archivePageState(MenuDriver &menu)
         QStringLiteral("rows ") + of("listView", "count"),
         QStringLiteral("row ") + of("listView", "currentIndex"),
         QStringLiteral("record valid ") + of("recordItem", "isValidValue"),
-        QStringLiteral("page active ") + page->property("active").toString()};
+        QStringLiteral("record executing ") + of("recordItem", "executing"),
+        QStringLiteral("record error '%1'").arg(of("recordItem", "errorString")),
+        QStringLiteral("page active ") + page->property("active").toString(),
+        QStringLiteral("client queue ") +
+            menu.evaluate(QStringLiteral("deviceModbus.queuedTasksCount")).toString()};
+    const QStringList log = described(menu.requests());
     return state.join(QStringLiteral(", ")) + QStringLiteral("; archive requests: ") +
-           described(menu.requests())
-               .filter(QRegularExpression(QStringLiteral("^A6[5-7] ")))
-               .join(QStringLiteral(", "));
+           log.filter(QRegularExpression(QStringLiteral("^A6[5-7] "))).join(QStringLiteral(", ")) +
+           QStringLiteral("; %1 requests, the last: ").arg(log.size()) +
+           log.mid(qMax(0, log.size() - 6)).join(QStringLiteral(", "));
 }
 
 bool openPage(MenuDriver &menu)
