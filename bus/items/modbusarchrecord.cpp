@@ -100,6 +100,10 @@ bool ModbusArchRecord::internalReading(bool sync)
 
 bool ModbusArchRecord::readPresence(quint32 label, int count, bool sync)
 {
+    // The presence item takes the record's client and archive here, not only when one of them
+    // changes: a record whose settings never change after it was made (archive 0, the label of
+    // the second it was made in) would otherwise ask without a client, and fail every time.
+    updateArchPresenceObject();
     m_presence.setLabel(label);
     m_presence.setCount(count);
     if (sync)

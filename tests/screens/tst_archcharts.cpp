@@ -47,6 +47,42 @@ QString startText(MenuDriver &menu)
     return dialog->property("startButton").value<QQuickItem *>()->property("caption").toString();
 }
 
+// What the archive page shows and has asked, for a wait on it that failed.
+QString archivePageState(MenuDriver &menu)
+{
+    QQuickItem *page = menu.item(QStringLiteral("archivePage"));
+    if (!page)
+        return QStringLiteral("no archive page");
+    const auto of = [page](const char *object, const char *name) {
+        auto *o = page->property(object).value<QObject *>();
+        return o ? o->property(name).toString() : QStringLiteral("?");
+    };
+    auto *list = page->property("listView").value<QQuickItem *>();
+    const QStringList state{
+        QStringLiteral("generation ") +
+            menu.evaluate(QStringLiteral("starter.tvnGeneration")).toString() +
+            (evalTrue(menu, QStringLiteral("deviceModbus.realFirmwareVer.generationDetermined"))
+                 ? QString()
+                 : QStringLiteral(" (not determined)")),
+        QStringLiteral("card ") + page->property("cardExists").toString(),
+        QStringLiteral("view label set ") + page->property("viewLabelSet").toString(),
+        QStringLiteral("labels read ") + of("labelsItem", "wasRead"),
+        QStringLiteral("list shown ") + QVariant(list && list->isVisible()).toString(),
+        QStringLiteral("rows ") + of("listView", "count"),
+        QStringLiteral("row ") + of("listView", "currentIndex"),
+        QStringLiteral("record valid ") + of("recordItem", "isValidValue"),
+        QStringLiteral("record executing ") + of("recordItem", "executing"),
+        QStringLiteral("record error '%1'").arg(of("recordItem", "errorString")),
+        QStringLiteral("page active ") + page->property("active").toString(),
+        QStringLiteral("client queue ") +
+            menu.evaluate(QStringLiteral("deviceModbus.queuedTasksCount")).toString()};
+    const QStringList log = described(menu.requests());
+    return state.join(QStringLiteral(", ")) + QStringLiteral("; archive requests: ") +
+           log.filter(QRegularExpression(QStringLiteral("^A6[5-7] "))).join(QStringLiteral(", ")) +
+           QStringLiteral("; %1 requests, the last: ").arg(log.size()) +
+           log.mid(qMax(0, log.size() - 6)).join(QStringLiteral(", "));
+}
+
 bool openPage(MenuDriver &menu)
 {
     if (!menu.start()) {
@@ -54,7 +90,8 @@ bool openPage(MenuDriver &menu)
         return false;
     }
     if (!MenuDriver::waitFor(
-            [&] { return menu.evaluate("deviceModbus.mainReadGroup.wasRead").toBool(); }, 10000))
+            [&] { return menu.evaluate("deviceModbus.mainReadGroup.wasRead").toBool(); }, 10000,
+            QStringLiteral("the live block's first read")))
         return false;
     menu.keyClick(Qt::Key_Period);
     QQuickItem *list = menu.item(QStringLiteral("archLabelsList"));
@@ -63,7 +100,8 @@ bool openPage(MenuDriver &menu)
             return list && list->isVisible() && list->property("count").toInt() > 0 &&
                    menu.item("archivePage")->property("recordShown").toBool();
         },
-        10000);
+        10000, QStringLiteral("the archive page's labels and record"),
+        [&] { return archivePageState(menu); });
 }
 
 // The charts by keys: right to the Charts button, Return.
@@ -73,10 +111,14 @@ bool openCharts(MenuDriver &menu)
     menu.item(QStringLiteral("archLabelsList"))->forceActiveFocus();
     for (int i = 0; i < 6 && !charts->hasActiveFocus(); ++i)
         menu.keyClick(Qt::Key_Right);
-    if (!charts->hasActiveFocus())
+    if (!charts->hasActiveFocus()) {
+        qWarning().noquote() << "six presses of Right did not reach the Charts button; enabled"
+                             << charts->isEnabled() << "visible" << charts->isVisible();
         return false;
+    }
     menu.keyClick(Qt::Key_Return);
-    return MenuDriver::waitFor([&] { return dialogOf(menu) && dialogOf(menu)->isVisible(); }, 3000);
+    return MenuDriver::waitFor([&] { return dialogOf(menu) && dialogOf(menu)->isVisible(); }, 3000,
+                               QStringLiteral("the charts dialog"));
 }
 
 QList<quint32> siteLabels(MenuDriver &menu, int slot, int generation)
@@ -142,7 +184,8 @@ bool drawRecords(MenuDriver &menu, quint32 from, quint32 to, int count)
 {
     setRange(menu, from, to);
     QQuickItem *dialog = dialogOf(menu);
-    if (!MenuDriver::waitFor([&] { return !dialog->property("counting").toBool(); }, 15000))
+    if (!MenuDriver::waitFor([&] { return !dialog->property("counting").toBool(); }, 15000,
+                             QStringLiteral("the count of the range")))
         return false;
     QMetaObject::invokeMethod(dialog, "start");
     auto *curve = dialog->property("curve").value<QObject *>();
@@ -152,7 +195,13 @@ bool drawRecords(MenuDriver &menu, quint32 from, quint32 to, int count)
                    !dialog->property("reading").toBool() &&
                    curve->property("count").toInt() == count;
         },
-        15000);
+        15000, QStringLiteral("%1 records drawn").arg(count),
+        [&] {
+            return QStringLiteral("chart shown %1, reading %2, %3 records")
+                .arg(dialog->property("chartShown").toBool())
+                .arg(dialog->property("reading").toBool())
+                .arg(curve->property("count").toInt());
+        });
 }
 
 VPlot *plotOf(MenuDriver &menu)
@@ -505,7 +554,7 @@ void tst_ArchCharts::timeLabels()
     QFETCH(QString, format);
     MenuDriver menu;
     menu.instrument().setGeneration(3);
-    menu.instrument().setArchiveHistory(3 * 24 * 3600);
+    menu.instrument().setArchiveHistory(4 * 24 * 3600);
     QVERIFY(openPage(menu));
     QVERIFY(openCharts(menu));
     const QList<quint32> labels = siteLabels(menu, 0, 3);

@@ -95,8 +95,10 @@ struct Export
         QObject *frame = navigation->property("deviceFrames")
                              .value<QObject *>()
                              ->findChild<QObject *>(QStringLiteral("systemSettingsFrame"));
-        if (!frame)
+        if (!frame) {
+            qWarning() << "no system settings frame";
             return false;
+        }
         QMetaObject::invokeMethod(navigation, "gotoFrame",
                                   Q_ARG(QVariant, QVariant::fromValue(frame)),
                                   Q_ARG(QVariant, true));
@@ -105,23 +107,29 @@ struct Export
                 [&] {
                     return (row = menu->itemByText(QStringLiteral("Menu language"))) != nullptr;
                 },
-                5000))
+                5000, QStringLiteral("the row \"Menu language\"")))
             return false;
         menu->click(row);
         QQuickItem *entry = nullptr;
         if (!MenuDriver::waitFor(
                 [&] { return (entry = menu->itemByText(QStringLiteral("Русский"))) != nullptr; },
-                3000))
+                3000, QStringLiteral("the language list's \"Русский\"")))
             return false;
         menu->click(entry);
-        if (!MenuDriver::waitFor([&] { return restartsAsked == 1; }, 3000))
+        if (!MenuDriver::waitFor([&] { return restartsAsked == 1; }, 3000,
+                                 QStringLiteral("the restart asked once"),
+                                 [&] { return QString::number(restartsAsked); }))
             return false;
         if (!menu->restart([this] { return makeContext(true); })) {
             qWarning().noquote() << menu->error();
             return false;
         }
-        return menu->evaluate("menuContext.languageNameToSuffix(menuContext.getLanguageName())")
-                   .toString() == QLatin1String("ru");
+        const QString language =
+            menu->evaluate("menuContext.languageNameToSuffix(menuContext.getLanguageName())")
+                .toString();
+        if (language != QLatin1String("ru"))
+            qWarning().noquote() << "restarted in the language" << language;
+        return language == QLatin1String("ru");
     }
 
     // A generation 3 instrument with the three sites, `records` records each, the menu on the
@@ -155,7 +163,13 @@ struct Export
                                    "sitesManager.model.sitesCount === 3")
                         .toBool();
                 },
-                10000))
+                10000, QStringLiteral("the live block and the three sites read"),
+                [&] {
+                    return menu
+                        ->evaluate("'live block read ' + deviceModbus.mainReadGroup.wasRead + "
+                                   "', sites ' + sitesManager.model.sitesCount")
+                        .toString();
+                }))
             return false;
         const QList<quint32> labels =
             instrument.archives().labels(TavrinInstrument::archiveIndex(0, 3), DorrikBus::TimeArch);
@@ -164,16 +178,20 @@ struct Export
                        "; menuProps.exportArchTo.value = " + scriptDate(labels.last()));
         menu->keyClick(Qt::Key_Period);
         QQuickItem *button = menu->item(QStringLiteral("archExportButton"));
-        if (!MenuDriver::waitFor([&] { return button && button->isVisible(); }, 10000))
+        if (!MenuDriver::waitFor([&] { return button && button->isVisible(); }, 10000,
+                                 QStringLiteral("the Export button")))
             return false;
         // By keys: right to the Export button, Return.
         menu->item(QStringLiteral("archLabelsList"))->forceActiveFocus();
         for (int i = 0; i < 6 && !button->hasActiveFocus(); ++i)
             menu->keyClick(Qt::Key_Right);
-        if (!button->hasActiveFocus())
+        if (!button->hasActiveFocus()) {
+            qWarning() << "six presses of Right did not reach the Export button";
             return false;
+        }
         menu->keyClick(Qt::Key_Return);
-        return MenuDriver::waitFor([&] { return dialog() && dialog()->isVisible(); }, 10000);
+        return MenuDriver::waitFor([&] { return dialog() && dialog()->isVisible(); }, 10000,
+                                   QStringLiteral("the export dialog"));
     }
 
     QVariantList sitesToExport() const { return dialog()->property("sitesToExport").toList(); }

@@ -71,27 +71,30 @@ bool openPage(MenuDriver &menu)
     }
     if (!MenuDriver::waitFor(
             [&] { return evalTrue(menu, QStringLiteral("deviceModbus.mainReadGroup.wasRead")); },
-            10000))
+            10000, QStringLiteral("the live block's first read")))
         return false;
     menu.keyClick(Qt::Key_Period);
-    const bool opened = MenuDriver::waitFor(
-        [&] { return listView(menu) && listView(menu)->isVisible() && rowCount(menu) > 0; }, 10000);
-    if (!opened)
-        qWarning().noquote()
-            << "archive log:"
-            << described(menu.requests()).filter(QRegularExpression("^A")).join(", ");
-    return opened;
+    return MenuDriver::waitFor(
+        [&] { return listView(menu) && listView(menu)->isVisible() && rowCount(menu) > 0; }, 10000,
+        QStringLiteral("the archive page's labels"),
+        [&] {
+            return QStringLiteral("archive log: ") +
+                   described(menu.requests()).filter(QRegularExpression("^A")).join(", ");
+        });
 }
 
 // Waits until the page shows `label` as its current row with its record read.
 bool waitForCurrent(MenuDriver &menu, quint32 label)
 {
-    const bool shown = MenuDriver::waitFor(
-        [&] { return currentText(menu) == labelText(label) && recordShown(menu); }, 5000);
-    if (!shown)
-        qWarning().noquote() << "current" << currentText(menu) << "row" << currentRow(menu)
-                             << "expected" << labelText(label);
-    return shown;
+    return MenuDriver::waitFor(
+        [&] { return currentText(menu) == labelText(label) && recordShown(menu); }, 5000,
+        QStringLiteral("the row %1 current with its record").arg(labelText(label)),
+        [&] {
+            return QStringLiteral("current %1, row %2, record shown %3")
+                .arg(currentText(menu))
+                .arg(currentRow(menu))
+                .arg(recordShown(menu));
+        });
 }
 
 void setUpInstrument(TavrinInstrument &instrument, int generation, bool heat, int site)

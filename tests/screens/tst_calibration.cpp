@@ -48,11 +48,15 @@ bool showFrame(MenuDriver &menu, const QString &frame)
 {
     QObject *navigation = menu.object(QStringLiteral("navigationManager"));
     QObject *target = menu.object(frame);
-    if (!navigation || !target)
+    if (!navigation || !target) {
+        qWarning().noquote() << "no navigation manager or no frame" << frame;
         return false;
+    }
     QMetaObject::invokeMethod(navigation, "gotoFrame", Q_ARG(QVariant, QVariant::fromValue(target)),
                               Q_ARG(QVariant, true));
-    return MenuDriver::waitFor([&] { return currentFrame(menu) == frame; }, 3000);
+    return MenuDriver::waitFor([&] { return currentFrame(menu) == frame; }, 3000,
+                               QStringLiteral("the frame ") + frame,
+                               [&] { return QStringLiteral("frame ") + currentFrame(menu); });
 }
 
 QString stateOf(const MenuDriver &menu, const QString &frame)
@@ -133,10 +137,13 @@ bool closeMessage(MenuDriver &menu, const QString &text, int timeoutMs = 5000)
         return false;
     }
     QQuickItem *ok = menu.item(QStringLiteral("messageBoxOkButton"));
-    if (!ok)
+    if (!ok) {
+        qWarning().noquote() << "no OK button under the message" << text;
         return false;
+    }
     menu.click(ok);
-    return MenuDriver::waitFor([&] { return menu.itemByText(text) == nullptr; }, 3000);
+    return MenuDriver::waitFor([&] { return menu.itemByText(text) == nullptr; }, 3000,
+                               QStringLiteral("the message closed: ") + text);
 }
 
 int writesOf(MenuDriver &menu, quint32 address, int value)

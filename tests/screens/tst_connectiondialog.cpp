@@ -82,7 +82,8 @@ public:
             return false;
         }
         return MenuDriver::waitFor(
-            [&] { return menu.evaluate(QStringLiteral("deviceModbus.connected")).toBool(); }, 5000);
+            [&] { return menu.evaluate(QStringLiteral("deviceModbus.connected")).toBool(); }, 5000,
+            QStringLiteral("the client connected"));
     }
 
     QQuickItem *open(int readTimeout = 300)
@@ -106,7 +107,7 @@ public:
                 found = menu.item(QStringLiteral("connectionSettingsDialog"));
                 return found && found->isVisible();
             },
-            3000);
+            3000, QStringLiteral("the connection settings dialog"));
         MenuDriver::settle(400);
         return found;
     }

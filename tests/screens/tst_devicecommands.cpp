@@ -52,7 +52,8 @@ bool answer(MenuDriver &menu, const QString &caption, bool defaultAnswer, bool y
     }
     menu.keyClick(yes ? Qt::Key_Left : Qt::Key_Right);
     menu.keyClick(Qt::Key_Return);
-    return MenuDriver::waitFor([&] { return menu.itemByText(caption) == nullptr; }, 3000);
+    return MenuDriver::waitFor([&] { return menu.itemByText(caption) == nullptr; }, 3000,
+                               QStringLiteral("the question closed: ") + caption);
 }
 
 } // namespace

@@ -153,7 +153,8 @@ bool answer(MenuDriver &menu, const QString &caption, bool yes)
     }
     menu.keyClick(yes ? Qt::Key_Left : Qt::Key_Right);
     menu.keyClick(Qt::Key_Return);
-    return MenuDriver::waitFor([&] { return menu.itemByText(caption) == nullptr; }, 3000);
+    return MenuDriver::waitFor([&] { return menu.itemByText(caption) == nullptr; }, 3000,
+                               QStringLiteral("the question closed: ") + caption);
 }
 
 // Shows the frame of the instrument's tree with that objectName.
@@ -171,12 +172,13 @@ bool gotoFrame(MenuDriver &menu, const QString &frame)
                 target = frames->findChild<QObject *>(frame);
                 return target != nullptr;
             },
-            3000))
+            3000, QStringLiteral("the instrument's frames with ") + frame))
         return false;
     QMetaObject::invokeMethod(navigation, "gotoFrame", Q_ARG(QVariant, QVariant::fromValue(target)),
                               Q_ARG(QVariant, true));
     const bool shown = MenuDriver::waitFor(
-        [&] { return navigation->property("currentFrame").value<QObject *>() == target; }, 3000);
+        [&] { return navigation->property("currentFrame").value<QObject *>() == target; }, 3000,
+        QStringLiteral("the frame ") + frame);
     MenuDriver::settle(500);
     return shown;
 }

@@ -96,8 +96,10 @@ bool tst_DeviceProps::startOnTree()
     MenuDriver &menu = *m_menu;
     QMetaObject::invokeMethod(menu.object(QStringLiteral("editorsManager")), "closeEditor");
     QObject *scroller = menu.object(QStringLiteral("frameScroller"));
-    if (!scroller)
+    if (!scroller) {
+        qWarning() << "no frame scroller";
         return false;
+    }
     scroller->setProperty("source", QUrl());
     MenuDriver::settle(20);
     scroller->setProperty("source", QUrl::fromLocalFile(QStringLiteral(
@@ -108,7 +110,13 @@ bool tst_DeviceProps::startOnTree()
             return current && current->objectName() == QLatin1String("mainFrame") &&
                    current->property("caption").toString() == QLatin1String("Menu") && !editor();
         },
-        3000);
+        3000, QStringLiteral("the test tree's main frame without an editor"),
+        [&] {
+            auto *current = scroller->property("currentFrame").value<QObject *>();
+            return QStringLiteral("frame %1, editor %2")
+                .arg(current ? current->objectName() : QString())
+                .arg(editor() != nullptr);
+        });
 }
 
 bool tst_DeviceProps::gotoPipeFrame()
@@ -120,7 +128,7 @@ bool tst_DeviceProps::gotoPipeFrame()
             QObject *shown = scroller->property("currentFrame").value<QObject *>();
             return shown && shown->objectName() == QLatin1String("pipeFrame");
         },
-        2000);
+        2000, QStringLiteral("the pipe frame"));
 }
 
 bool tst_DeviceProps::setMaterial(const char *name, quint32 address, int value)
@@ -142,12 +150,14 @@ bool tst_DeviceProps::enter(int rowIndex, const QString &typed)
     for (int i = 0; i < rowIndex; ++i)
         m_menu->keyClick(Qt::Key_Down);
     m_menu->keyClick(Qt::Key_Return);
-    if (!MenuDriver::waitFor([&] { return editor() != nullptr; }, 3000))
+    if (!MenuDriver::waitFor([&] { return editor() != nullptr; }, 3000,
+                             QStringLiteral("the editor of row %1").arg(rowIndex)))
         return false;
     for (const QChar c : typed)
         QTest::keyClick(m_menu->window(), c.toLatin1());
     m_menu->keyClick(Qt::Key_Return);
-    return MenuDriver::waitFor([&] { return editor() == nullptr; }, 2000);
+    return MenuDriver::waitFor([&] { return editor() == nullptr; }, 2000,
+                               QStringLiteral("the editor closed after ") + typed);
 }
 
 void tst_DeviceProps::meterVersion()

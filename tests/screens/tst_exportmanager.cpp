@@ -214,7 +214,9 @@ private:
     }
     bool waitCaption(const QString &caption, int ms = 3000)
     {
-        return MenuDriver::waitFor([&] { return popupCaption() == caption; }, ms);
+        return MenuDriver::waitFor([&] { return popupCaption() == caption; }, ms,
+                                   QStringLiteral("the popup ") + caption,
+                                   [&] { return QStringLiteral("popup ") + popupCaption(); });
     }
     // Yes of the question shown: its default is No, on the right.
     void answerYes()
@@ -233,7 +235,9 @@ private:
     bool active() { return eval(QStringLiteral("exportManager.active")).toBool(); }
     bool waitIdle(int ms = 15000)
     {
-        return MenuDriver::waitFor([&] { return !active(); }, ms);
+        return MenuDriver::waitFor([&] { return !active(); }, ms,
+                                   QStringLiteral("the export manager idle"),
+                                   [&] { return QStringLiteral("popup ") + popupCaption(); });
     }
     QString configsDir() { return eval(QStringLiteral("menuContext.modbusConfigsDir")).toString(); }
     QStringList configFiles()
@@ -273,8 +277,10 @@ bool tst_ExportManager::startMenu(int generation, bool heat)
     // Above 2^31: a signed 32-bit number anywhere on the way would show.
     instrument.setRegisters(400015, uint32Bytes(3000000001u));
     instrument.setReportText(QStringLiteral("TAVRIN-T 23.06.00.27"));
-    if (!m_menu->start())
+    if (!m_menu->start()) {
+        qWarning().noquote() << m_menu->error();
         return false;
+    }
     const bool ready = MenuDriver::waitFor(
         [&] {
             return eval(QStringLiteral("sitesManager.maxSitesCount")).toInt() == 4 &&
@@ -285,7 +291,15 @@ bool tst_ExportManager::startMenu(int generation, bool heat)
                    eval(QStringLiteral("deviceProps.getDevNameVersion.formatValue")).toString() !=
                        QString();
         },
-        8000);
+        8000, QStringLiteral("slots, generation, heat, serial number and name read"),
+        [&] {
+            return eval(QStringLiteral(
+                            "'slots ' + sitesManager.maxSitesCount + ', generation ' + "
+                            "deviceModbus.tvnGeneration + ', heat ' + starter.isHeatSupported + "
+                            "', serial ' + deviceProps.serialNumber.formatValue + ', name ' + "
+                            "deviceProps.getDevNameVersion.formatValue"))
+                .toString();
+        });
     if (!ready)
         return false;
     eval(QStringLiteral("exportManager.sitePreDelay = 30; exportManager.sitePostDelay = 30;"
@@ -317,8 +331,9 @@ bool tst_ExportManager::startEmbedded()
 // rest.
 bool tst_ExportManager::waitEnded(qsizetype commitsBefore)
 {
-    return waitIdle() && MenuDriver::waitFor(
-                             [&] { return writesOf(log(), 402999).size() > commitsBefore; }, 5000);
+    return waitIdle() &&
+           MenuDriver::waitFor([&] { return writesOf(log(), 402999).size() > commitsBefore; }, 5000,
+                               QStringLiteral("the sites revision written at the end"));
 }
 
 QString tst_ExportManager::save()
@@ -1508,11 +1523,14 @@ bool tst_ExportManager::openFrame()
 {
     QObject *frame = m_menu->object(QStringLiteral("exportImportFrame"));
     QObject *navigation = m_menu->object(QStringLiteral("navigationManager"));
-    if (!frame || !navigation)
+    if (!frame || !navigation) {
+        qWarning() << "no export frame or no navigation manager";
         return false;
+    }
     QMetaObject::invokeMethod(navigation, "gotoFrame", Q_ARG(QVariant, QVariant::fromValue(frame)),
                               Q_ARG(QVariant, true));
-    return MenuDriver::waitFor([&] { return frame->property("active").toBool(); }, 3000);
+    return MenuDriver::waitFor([&] { return frame->property("active").toBool(); }, 3000,
+                               QStringLiteral("the export frame active"));
 }
 
 QStringList tst_ExportManager::rows()

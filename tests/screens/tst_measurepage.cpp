@@ -67,12 +67,23 @@ bool waitForPopup(MenuDriver &menu, const char *file)
                    QString::fromLatin1(popup->metaObject()->className()).startsWith(file) &&
                    popup->property("topActive").toBool();
         },
-        3000);
+        3000, QStringLiteral("the popup %1 on top").arg(QLatin1String(file)),
+        [&] {
+            QObject *popup = activePopup(menu);
+            return popup ? QString::fromLatin1(popup->metaObject()->className()) +
+                               QStringLiteral(", on top ") + popup->property("topActive").toString()
+                         : QStringLiteral("no popup");
+        });
 }
 
 bool waitForNoPopup(MenuDriver &menu)
 {
-    return MenuDriver::waitFor([&] { return activePopup(menu) == nullptr; }, 3000);
+    return MenuDriver::waitFor(
+        [&] { return activePopup(menu) == nullptr; }, 3000, QStringLiteral("no popup"),
+        [&] {
+            QObject *popup = activePopup(menu);
+            return popup ? QString::fromLatin1(popup->metaObject()->className()) : QString();
+        });
 }
 
 // By the visual tree: what a repeater makes is not a QObject child of where it shows.
@@ -110,7 +121,13 @@ bool showLeftPage(MenuDriver &menu)
                                        view->property("originX").toReal()) < 0.5 &&
                                   !view->property("moving").toBool();
                        },
-                       3000);
+                       3000, QStringLiteral("the left page standing in view"),
+                       [&] {
+                           return QStringLiteral("contentX %1, originX %2, moving %3")
+                               .arg(view->property("contentX").toReal())
+                               .arg(view->property("originX").toReal())
+                               .arg(view->property("moving").toBool());
+                       });
 }
 
 // The capture command register of the menu's connection type.

@@ -64,7 +64,13 @@ bool tst_MenuApps::backToMain()
     for (int i = 0; i < 6 && currentFrame() != QLatin1String("mainFrame"); ++i)
         m_menu->keyClick(Qt::Key_Escape);
     return MenuDriver::waitFor(
-        [&] { return currentFrame() == QLatin1String("mainFrame") && !activePopup(); }, 3000);
+        [&] { return currentFrame() == QLatin1String("mainFrame") && !activePopup(); }, 3000,
+        QStringLiteral("the main frame without a popup"),
+        [&] {
+            return QStringLiteral("frame %1, popup %2")
+                .arg(currentFrame())
+                .arg(activePopup() ? activePopup()->objectName() : QStringLiteral("none"));
+        });
 }
 
 // The main frame's buttons lie in two rows of three; applications is the first of the second.
@@ -76,6 +82,8 @@ bool tst_MenuApps::focusApplicationsButton()
             return true;
         m_menu->keyClick(key);
     }
+    if (!target->hasActiveFocus())
+        qWarning() << "the arrows did not bring the focus to the applications button";
     return target->hasActiveFocus();
 }
 

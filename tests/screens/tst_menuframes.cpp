@@ -96,8 +96,10 @@ bool tst_MenuFrames::startOnTree(MenuDriver &menu)
     menu.instrument().setRegisters(flowCutOff, ModbusBytes::fromFloat(0.5f));
     menu.instrument().setRegisters(k1, ModbusBytes::fromFloat(1.23456f));
     QObject *scroller = menu.object(QStringLiteral("frameScroller"));
-    if (!scroller)
+    if (!scroller) {
+        qWarning() << "no frame scroller";
         return false;
+    }
     scroller->setProperty("source", QUrl());
     MenuDriver::settle(20);
     scroller->setProperty("source", QUrl::fromLocalFile(QStringLiteral(
@@ -109,7 +111,13 @@ bool tst_MenuFrames::startOnTree(MenuDriver &menu)
                    current->property("caption").toString() == QLatin1String("Menu") &&
                    menu.object(QStringLiteral("frameA")) && !editor(menu);
         },
-        3000);
+        3000, QStringLiteral("the test tree's main frame without an editor"),
+        [&] {
+            auto *current = scroller->property("currentFrame").value<QObject *>();
+            return QStringLiteral("frame %1, editor %2")
+                .arg(current ? current->objectName() : QString())
+                .arg(editor(menu) != nullptr);
+        });
 }
 
 bool tst_MenuFrames::gotoFrame(MenuDriver &menu, Qt::Key digit, const QString &frame)
@@ -121,11 +129,15 @@ bool tst_MenuFrames::gotoFrame(MenuDriver &menu, Qt::Key digit, const QString &f
     };
     if (current() != QLatin1String("mainFrame")) {
         menu.keyClick(Qt::Key_Escape);
-        if (!MenuDriver::waitFor([&] { return current() == QLatin1String("mainFrame"); }, 2000))
+        if (!MenuDriver::waitFor([&] { return current() == QLatin1String("mainFrame"); }, 2000,
+                                 QStringLiteral("the main frame after Escape"),
+                                 [&] { return QStringLiteral("frame ") + current(); }))
             return false;
     }
     menu.keyClick(digit);
-    return MenuDriver::waitFor([&] { return current() == frame; }, 2000);
+    return MenuDriver::waitFor([&] { return current() == frame; }, 2000,
+                               QStringLiteral("the frame ") + frame,
+                               [&] { return QStringLiteral("frame ") + current(); });
 }
 
 QString tst_MenuFrames::rowValue(MenuDriver &menu, const QString &row)
@@ -344,7 +356,7 @@ void tst_MenuFrames::editWhileInstrumentSilent()
             menu.instrument().setDropAnswers(-1);
         return MenuDriver::waitFor(
             [&] { return menu.evaluate(QStringLiteral("mainWindow.connectionLost")).toBool(); },
-            5000);
+            5000, QStringLiteral("the connection lost"));
     };
 
     // Items have the active focus only in the focused window.

@@ -146,7 +146,9 @@ QString tst_MenuKeys::currentFrame(MenuDriver &menu) const
 
 bool tst_MenuKeys::waitForFrame(MenuDriver &menu, const QString &frame) const
 {
-    return MenuDriver::waitFor([&] { return currentFrame(menu) == frame; }, 2000);
+    return MenuDriver::waitFor([&] { return currentFrame(menu) == frame; }, 2000,
+                               QStringLiteral("the frame ") + frame,
+                               [&] { return QStringLiteral("frame ") + currentFrame(menu); });
 }
 
 QObject *tst_MenuKeys::activePopup(MenuDriver &menu) const
@@ -162,12 +164,18 @@ bool tst_MenuKeys::waitForFocusedPopup(MenuDriver &menu) const
             auto *popup = qobject_cast<QQuickItem *>(activePopup(menu));
             return popup && popup->hasActiveFocus();
         },
-        3000);
+        3000, QStringLiteral("a popup with the active focus"),
+        [&] {
+            QObject *popup = activePopup(menu);
+            return popup ? QStringLiteral("popup %1 without the focus").arg(popup->objectName())
+                         : QStringLiteral("no popup");
+        });
 }
 
 bool tst_MenuKeys::waitForNoPopup(MenuDriver &menu) const
 {
-    return MenuDriver::waitFor([&] { return !activePopup(menu); }, 3000);
+    return MenuDriver::waitFor([&] { return !activePopup(menu); }, 3000,
+                               QStringLiteral("no popup"));
 }
 
 QList<QQuickItem *> tst_MenuKeys::rows(MenuDriver &menu, const QString &frame) const
@@ -232,6 +240,7 @@ bool tst_MenuKeys::focusButton(Run run, const QString &button)
         else
             key(run, at < order.indexOf(button) ? Qt::Key_Right : Qt::Key_Left);
     }
+    qWarning().noquote() << "six keys did not bring the focus to" << button;
     return false;
 }
 
@@ -246,7 +255,10 @@ bool tst_MenuKeys::enterMeasurement(Run run)
     // The first row: Up until it stays (the panel has no page keys of a keyboard).
     for (int i = 0; i < 12 && focusedRow(menu, "measurementParametersFrame") != 0; ++i)
         key(run, Qt::Key_Up);
-    return focusedRow(menu, "measurementParametersFrame") == 0;
+    const int row = focusedRow(menu, "measurementParametersFrame");
+    if (row != 0)
+        qWarning() << "twelve presses of Up left the focus on row" << row;
+    return row == 0;
 }
 
 void tst_MenuKeys::keysActOnTheMenuAfterPopup_data()

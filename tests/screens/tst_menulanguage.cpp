@@ -114,7 +114,10 @@ std::unique_ptr<MenuContext> tst_MenuLanguage::makeContext()
 
 bool tst_MenuLanguage::startedAgain(MenuDriver &menu)
 {
-    return menu.restart([this] { return makeContext(); });
+    if (menu.restart([this] { return makeContext(); }))
+        return true;
+    qWarning().noquote() << menu.error();
+    return false;
 }
 
 void tst_MenuLanguage::verifyShown(MenuDriver &menu, const Shown &shown)

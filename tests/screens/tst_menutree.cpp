@@ -259,7 +259,9 @@ QString tst_MenuTree::currentCaption(MenuDriver &menu) const
 
 bool tst_MenuTree::waitForFrame(MenuDriver &menu, const QString &frame) const
 {
-    return MenuDriver::waitFor([&] { return currentFrame(menu) == frame; }, 2000);
+    return MenuDriver::waitFor([&] { return currentFrame(menu) == frame; }, 2000,
+                               QStringLiteral("the frame ") + frame,
+                               [&] { return QStringLiteral("frame ") + currentFrame(menu); });
 }
 
 bool tst_MenuTree::backToMain(MenuDriver &menu) const
@@ -299,6 +301,7 @@ bool tst_MenuTree::focusMainButton(MenuDriver &menu, const QString &button) cons
         else
             press(menu, at / 3 < target / 3 ? Qt::Key_Down : Qt::Key_Up);
     }
+    qWarning().noquote() << "eight arrows did not bring the focus to" << button;
     return false;
 }
 

@@ -32,11 +32,15 @@ bool showFrame(MenuDriver &menu, const QString &frame)
 {
     QObject *navigation = menu.object(QStringLiteral("navigationManager"));
     QObject *target = menu.object(frame);
-    if (!navigation || !target)
+    if (!navigation || !target) {
+        qWarning().noquote() << "no navigation manager or no frame" << frame;
         return false;
+    }
     QMetaObject::invokeMethod(navigation, "gotoFrame", Q_ARG(QVariant, QVariant::fromValue(target)),
                               Q_ARG(QVariant, true));
-    return MenuDriver::waitFor([&] { return currentFrame(menu) == frame; }, 3000);
+    return MenuDriver::waitFor([&] { return currentFrame(menu) == frame; }, 3000,
+                               QStringLiteral("the frame ") + frame,
+                               [&] { return QStringLiteral("frame ") + currentFrame(menu); });
 }
 
 // Entered afresh from the applications, as a user comes to it.
@@ -52,7 +56,9 @@ bool putAndRead(MenuDriver &menu, quint32 address, quint16 value, const QString 
 {
     menu.instrument().setRegisters(address, ModbusBytes::fromUInt16(value));
     return MenuDriver::waitFor(
-        [&] { return menu.evaluate(item + QStringLiteral(".value")).toInt() == value; }, 3000);
+        [&] { return menu.evaluate(item + QStringLiteral(".value")).toInt() == value; }, 3000,
+        QStringLiteral("%1 read as %2").arg(item).arg(value),
+        [&] { return menu.evaluate(item + QStringLiteral(".value")).toString(); });
 }
 
 QQuickItem *popupOf(QQuickItem *item, const char *property)

@@ -209,7 +209,9 @@ QString tst_Sites::currentFrame()
 
 bool tst_Sites::waitForFrame(const QString &frame)
 {
-    return MenuDriver::waitFor([&] { return currentFrame() == frame; }, 3000);
+    return MenuDriver::waitFor([&] { return currentFrame() == frame; }, 3000,
+                               QStringLiteral("the frame ") + frame,
+                               [&] { return QStringLiteral("frame ") + currentFrame(); });
 }
 
 bool tst_Sites::waitForLog(const QStringList &patterns, int timeoutMs)
@@ -232,7 +234,20 @@ bool tst_Sites::waitForTable()
             }
             return !eval("deviceModbus.siteMap.executing");
         },
-        8000);
+        8000, QStringLiteral("the menu's table to be the instrument's"),
+        [&] {
+            QStringList differ;
+            for (int slot = 0; slot < SiteRecords::Count; ++slot) {
+                const QStringList path =
+                    menu()
+                        .evaluate(QStringLiteral("sitesManager.model.getSitePath(%1)").arg(slot))
+                        .toStringList();
+                if (path != namesOf(menu().instrument(), slot))
+                    differ << QStringLiteral("slot %1: %2").arg(slot).arg(path.join('/'));
+            }
+            return differ.join(QStringLiteral(", ")) + QStringLiteral("; site map reading ") +
+                   QVariant(eval("deviceModbus.siteMap.executing")).toString();
+        });
 }
 
 // The sites frame as the measurement frame's "Site" row opens it, then modifying mode by its
@@ -243,15 +258,21 @@ bool tst_Sites::enterSites(bool modifying)
         "navigationManager.gotoFrame(navigationManager.deviceFrames.frameWithSite, true)"));
     if (!waitForFrame(QStringLiteral("sitesFrame")))
         return false;
-    if (!MenuDriver::waitFor([&] { return !m_frame->property("updating").toBool(); }, 5000))
+    if (!MenuDriver::waitFor([&] { return !m_frame->property("updating").toBool(); }, 5000,
+                             QStringLiteral("the sites frame's update to end")))
         return false;
     if (modifying) {
         menu().click(m_frame->property("modifyButton").value<QQuickItem *>());
-        if (!MenuDriver::waitFor([&] { return m_frame->property("modifying").toBool(); }, 2000))
+        if (!MenuDriver::waitFor([&] { return m_frame->property("modifying").toBool(); }, 2000,
+                                 QStringLiteral("the modifying mode")))
             return false;
     }
-    return menu().itemByText(modifying ? QStringLiteral("Sites editing")
-                                       : QStringLiteral("Site selection")) != nullptr;
+    const QString caption =
+        modifying ? QStringLiteral("Sites editing") : QStringLiteral("Site selection");
+    if (menu().itemByText(caption))
+        return true;
+    qWarning().noquote() << "no caption" << caption;
+    return false;
 }
 
 int tst_Sites::rowOf(const QString &caption)
@@ -292,8 +313,10 @@ bool tst_Sites::clickRow(const QString &caption)
                           ".captionItem")
                           .arg(row))
             .value<QQuickItem *>();
-    if (!text)
+    if (!text) {
+        qWarning().noquote() << "no caption item in the row" << caption;
         return false;
+    }
     menu().click(text);
     return true;
 }
@@ -310,8 +333,10 @@ bool tst_Sites::clickInRow(const QString &caption, const char *button)
                           .arg(row)
                           .arg(QLatin1String(button)))
             .value<QQuickItem *>();
-    if (!target || !target->isVisible())
+    if (!target || !target->isVisible()) {
+        qWarning().noquote() << "no visible" << button << "in the row" << caption;
         return false;
+    }
     menu().click(target);
     return true;
 }
@@ -326,8 +351,10 @@ QObject *tst_Sites::activePopup()
 bool tst_Sites::keysHaveATarget()
 {
     QQuickItem *focused = menu().window()->activeFocusItem();
-    if (!focused || !focused->isEnabled() || !focused->isVisible())
+    if (!focused || !focused->isEnabled() || !focused->isVisible()) {
+        qWarning() << "focus on" << focused;
         return false;
+    }
     for (const char *name :
          {"siteList", "upButton", "groupNameButton", "addButton", "modifyButton"}) {
         auto *item = m_frame->property(name).value<QQuickItem *>();
@@ -350,13 +377,14 @@ bool tst_Sites::answer(const QString &caption, bool yes)
                 auto *popup = qobject_cast<QQuickItem *>(activePopup());
                 return popup && popup->hasActiveFocus();
             },
-            10000))
+            10000, QStringLiteral("the focus in the question ") + caption))
         return false;
     // No by default: Left reaches Yes.
     if (yes)
         menu().keyClick(Qt::Key_Left);
     menu().keyClick(Qt::Key_Return);
-    return MenuDriver::waitFor([&] { return menu().itemByText(caption) == nullptr; }, 10000);
+    return MenuDriver::waitFor([&] { return menu().itemByText(caption) == nullptr; }, 10000,
+                               QStringLiteral("the question closed: ") + caption);
 }
 
 void tst_Sites::chooseSite_data()

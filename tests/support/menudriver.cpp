@@ -278,6 +278,18 @@ bool MenuDriver::waitFor(const std::function<bool()> &condition, int timeoutMs)
     return true;
 }
 
+bool MenuDriver::waitFor(const std::function<bool()> &condition, int timeoutMs, const QString &what,
+                         const std::function<QString()> &seen)
+{
+    if (waitFor(condition, timeoutMs))
+        return true;
+    QString text = QStringLiteral("waited %1 ms in vain for %2").arg(timeoutMs).arg(what);
+    if (seen)
+        text += QStringLiteral("; saw ") + seen();
+    qWarning().noquote() << text;
+    return false;
+}
+
 void MenuDriver::settle(int ms)
 {
     QTest::qWait(ms);
@@ -314,7 +326,8 @@ bool clearWhenQuiet(MenuDriver &menu,
             MenuDriver::settle(300);
             return !heard(menu.requests());
         },
-        timeoutMs);
+        timeoutMs, QStringLiteral("300 ms without the requests awaited"),
+        [&] { return RequestLog::described(menu.requests()).join(QStringLiteral(", ")); });
 }
 
 bool startMenu(MenuDriver &menu)
@@ -329,5 +342,12 @@ bool startMenu(MenuDriver &menu)
                                                  "sitesManager.readSiteIndex === "
                                                  "deviceModbus.siteIndex"));
         },
-        5000);
+        5000, QStringLiteral("the live block and the current site's record read"),
+        [&] {
+            return menu
+                .evaluate(QStringLiteral(
+                    "'live block read ' + deviceModbus.mainReadGroup.wasRead + ', site read ' + "
+                    "sitesManager.readSiteIndex + ', current site ' + deviceModbus.siteIndex"))
+                .toString();
+        });
 }

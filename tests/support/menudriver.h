@@ -79,6 +79,10 @@ public:
 
     // Spins the event loop until `condition` holds or `timeoutMs` passes; whether it held.
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs);
+    // As above; on a time-out warns which wait it was (`what`) and what `seen` tells of the
+    // state then, so that a helper's failure under QVERIFY names the step that did not come.
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs, const QString &what,
+                        const std::function<QString()> &seen = {});
     // Lets queued events and a frame or two pass.
     static void settle(int ms = 50);
 
@@ -112,12 +116,13 @@ bool evalTrue(const MenuDriver &menu, const QString &script);
 // on a time-out says the log and returns false.
 bool waitForLog(MenuDriver &menu, const QStringList &patterns, int timeoutMs = 5000);
 // Lets requests already on their way come in: clears the log until 300 ms pass with none that
-// `heard` picks out. False when such requests keep coming for timeoutMs.
+// `heard` picks out. False, saying the last of them, when such requests keep coming for
+// timeoutMs.
 bool clearWhenQuiet(MenuDriver &menu,
                     const std::function<bool(const QList<InstrumentRequest> &)> &heard,
                     int timeoutMs = 5000);
 // Starts the menu (saying the error when it fails) and waits until the live block and the
-// current site's record have been read.
+// current site's record have been read (saying which was not, when they were not).
 bool startMenu(MenuDriver &menu);
 
 #endif

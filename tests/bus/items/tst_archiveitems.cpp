@@ -58,6 +58,7 @@ private slots:
     void normalizeLabel();
     void record67InTwoStages_data();
     void record67InTwoStages();
+    void record67AtTheLabelItWasMadeWith();
     void recordSizeLearnedThenEnforced();
     void zeroRecordDoesNotExist();
     void answerForAnotherLabel_data();
@@ -369,6 +370,31 @@ void tst_ArchiveItems::record67InTwoStages()
     QCOMPARE(item.labels(), (Labels{T0 + Hour, T0 + 2 * Hour, T0 + 5 * Hour}));
     QCOMPARE(item.arraySize(), 3);
     QCOMPARE(item.bytesArray().at(2), record(T0 + 5 * Hour));
+}
+
+// A record whose label, archive number and the rest never change after it was made (archive 0,
+// the label of the second it was made in) still reads through its presence request.
+void tst_ArchiveItems::record67AtTheLabelItWasMadeWith()
+{
+    ModbusArchRecord item;
+    const quint32 made = item.label();
+    m_instrument->archives().addArchive(0, DorrikBus::TimeArch);
+    m_instrument->archives().addRecord(0, made, record(made));
+    item.setArchType(DorrikBus::TimeArch);
+    item.setFunc(DorrikBus::Func67);
+    item.setClient(m_client.get());
+    item.setArchIndex(0);
+    item.setLabel(made);
+    m_instrument->clearRequests();
+    QSignalSpy read(&item, &ModbusItemBase::bytesWasRead);
+    QSignalSpy errors(&item, &ErrObject::error);
+
+    QVERIFY(item.read());
+    QTRY_COMPARE(read.size(), 1);
+    QCOMPARE(errors.size(), 0);
+    QCOMPARE(requests(), (Requests{{DorrikBus::ReadArchRecordsPresence, made},
+                                   {DorrikBus::ReadArchRecord67, made}}));
+    QCOMPARE(item.bytesArray().at(0), record(made));
 }
 
 void tst_ArchiveItems::recordSizeLearnedThenEnforced()
