@@ -222,30 +222,23 @@ bool tst_Sites::waitForLog(const QStringList &patterns, int timeoutMs)
 // The menu's table is the instrument's again (the names of every slot compared).
 bool tst_Sites::waitForTable()
 {
+    const auto differing = [&] {
+        QStringList differ;
+        for (int slot = 0; slot < SiteRecords::Count; ++slot) {
+            const QStringList path =
+                menu()
+                    .evaluate(QStringLiteral("sitesManager.model.getSitePath(%1)").arg(slot))
+                    .toStringList();
+            if (path != namesOf(menu().instrument(), slot))
+                differ << QStringLiteral("slot %1: %2").arg(slot).arg(path.join('/'));
+        }
+        return differ;
+    };
     return MenuDriver::waitFor(
+        [&] { return differing().isEmpty() && !eval("deviceModbus.siteMap.executing"); }, 8000,
+        QStringLiteral("the menu's table to be the instrument's"),
         [&] {
-            for (int slot = 0; slot < SiteRecords::Count; ++slot) {
-                const QStringList path =
-                    menu()
-                        .evaluate(QStringLiteral("sitesManager.model.getSitePath(%1)").arg(slot))
-                        .toStringList();
-                if (path != namesOf(menu().instrument(), slot))
-                    return false;
-            }
-            return !eval("deviceModbus.siteMap.executing");
-        },
-        8000, QStringLiteral("the menu's table to be the instrument's"),
-        [&] {
-            QStringList differ;
-            for (int slot = 0; slot < SiteRecords::Count; ++slot) {
-                const QStringList path =
-                    menu()
-                        .evaluate(QStringLiteral("sitesManager.model.getSitePath(%1)").arg(slot))
-                        .toStringList();
-                if (path != namesOf(menu().instrument(), slot))
-                    differ << QStringLiteral("slot %1: %2").arg(slot).arg(path.join('/'));
-            }
-            return differ.join(QStringLiteral(", ")) + QStringLiteral("; site map reading ") +
+            return differing().join(QStringLiteral(", ")) + QStringLiteral("; site map reading ") +
                    QVariant(eval("deviceModbus.siteMap.executing")).toString();
         });
 }
