@@ -803,15 +803,13 @@ void tst_Calibration::onFlowStageRefusedAtStart()
         QCOMPARE(textOf(menu, stageText),
                  QStringLiteral("The device does not answer. Waiting for it..."));
         instrument.setDropAnswers(0);
-        QVERIFY(MenuDriver::waitFor([&] { return menu.itemByText(StartTakenLate) != nullptr; },
-                                    10000));
+        QVERIFY(
+            MenuDriver::waitFor([&] { return menu.itemByText(StartTakenLate) != nullptr; }, 10000));
     } else {
         // Both answered, and the wizard still waits for the instrument with "Stop" on offer.
-        QTRY_VERIFY_WITH_TIMEOUT(evalTrue(menu, wizard + QStringLiteral(".stageWriter.waiting."
-                                                                        "length === 0 && ") +
-                                                    wizard + QStringLiteral(".commandWriter."
-                                                                            "waiting.length === 0")),
-                                 3000);
+        const QString answered = wizard + QStringLiteral(".stageWriter.waiting.length === 0 && ") +
+                                 wizard + QStringLiteral(".commandWriter.waiting.length === 0");
+        QTRY_VERIFY_WITH_TIMEOUT(evalTrue(menu, answered), 3000);
         QVERIFY(!menu.itemByText(StartRefused));
         QCOMPARE(stateOf(menu, frame), QStringLiteral("stage1"));
         QCOMPARE(captionOf(start), QStringLiteral("Stop"));
