@@ -180,6 +180,8 @@ private slots:
     void onFlowStopDuringStartWait();
     void onFlowFaults_data();
     void onFlowFaults();
+    void onFlowStageRefusedAtStart_data();
+    void onFlowStageRefusedAtStart();
     void startAnswerLost_data();
     void startAnswerLost();
     void startMakesEmptyCurrentSite_data();
@@ -759,6 +761,97 @@ void tst_Calibration::onFlowFaults()
     QVERIFY(!menu.itemByText(message));
     clearFaults(menu);
     instrument.setSoundSpeed(0);
+}
+
+void tst_Calibration::onFlowStageRefusedAtStart_data()
+{
+    QTest::addColumn<bool>("commandLost"); // the command carried out, its answer lost
+    QTest::newRow("command taken") << false;
+    QTest::newRow("command carried out, answer lost") << true;
+}
+
+// The start's stage 0 refused while its command is carried out: the instrument calibrates, so the
+// wizard goes on with stage 1 instead of saying the start was not taken. By keys alone.
+void tst_Calibration::onFlowStageRefusedAtStart()
+{
+    QFETCH(bool, commandLost);
+    MenuDriver &menu = *m_menu;
+    resetOnFlow(menu);
+    TavrinInstrument &instrument = menu.instrument();
+    const QString frame = QStringLiteral("settingZeroFlowPointFrame");
+    const QString wizard = frameScript(frame);
+    // Long enough to look at the wizard before its stage 1, on a loaded machine too.
+    menu.evaluate(wizard + QStringLiteral(".startWait = 3000"));
+    QVERIFY(showFrame(menu, QStringLiteral("additionalParametersFrame")));
+    QVERIFY(showFrame(menu, frame));
+    QQuickItem *start = menu.item(QStringLiteral("onFlowStartButton"));
+    QQuickItem *next = menu.item(QStringLiteral("onFlowNextButton"));
+    QQuickItem *bar = menu.item(QStringLiteral("onFlowProgress"));
+    QVERIFY(start && next && bar);
+    const QString stageText = QStringLiteral("onFlowStageText");
+    // A message that shows `text`, closed by its button's key; false when none came.
+    const auto closeByKey = [&](const QString &text) {
+        if (!MenuDriver::waitFor([&] { return menu.itemByText(text) != nullptr; }, 20000))
+            return false;
+        menu.keyClick(Qt::Key_Return);
+        return MenuDriver::waitFor([&] { return menu.itemByText(text) == nullptr; }, 3000);
+    };
+
+    QTRY_VERIFY_WITH_TIMEOUT(start->hasActiveFocus(), 3000);
+    instrument.clearRequests();
+    instrument.setWriteException(403258, DorrikBus::SlaveDeviceBusy, 1);
+    if (commandLost)
+        instrument.setSilentAfter(403257, true);
+    menu.keyClick(Qt::Key_Return);
+    QVERIFY(waitForLog(menu, {"W 403258 0000", "W 403257 0001"}));
+    if (commandLost) {
+        QVERIFY(closeByKey(StartUnknown));
+        QCOMPARE(captionOf(start), QStringLiteral("Stop"));
+        QCOMPARE(textOf(menu, stageText),
+                 QStringLiteral("The device does not answer. Waiting for it..."));
+        instrument.setDropAnswers(0);
+        QVERIFY(
+            MenuDriver::waitFor([&] { return menu.itemByText(StartTakenLate) != nullptr; }, 10000));
+    } else {
+        // Both answered, and the wizard still waits for the instrument with "Stop" on offer.
+        const QString answered = wizard + QStringLiteral(".stageWriter.waiting.length === 0 && ") +
+                                 wizard + QStringLiteral(".commandWriter.waiting.length === 0");
+        QTRY_VERIFY_WITH_TIMEOUT(evalTrue(menu, answered), 3000);
+        QVERIFY(!menu.itemByText(StartRefused));
+        QCOMPARE(stateOf(menu, frame), QStringLiteral("stage1"));
+        QCOMPARE(captionOf(start), QStringLiteral("Stop"));
+        QCOMPARE(textOf(menu, stageText),
+                 QStringLiteral("Starting the calibration, please wait..."));
+    }
+
+    // It follows the instrument: stage 1 and its countdown, "Stop" on offer, the text alike.
+    QVERIFY(waitForLog(menu, {"W 403257 0001", "W 403258 0001"}, 3000 + 5000));
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(menu, frame), QStringLiteral("stage1_2"), 5000);
+    QVERIFY(!menu.itemByText(StartRefused));
+    QCOMPARE(captionOf(start), QStringLiteral("Stop"));
+    QCOMPARE(textOf(menu, stageText), QStringLiteral("Measuring, please wait..."));
+    QVERIFY(bar->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(next->isEnabled(), 15 * Tick + 3000);
+    if (commandLost) {
+        // Read slowly: the countdown ended under the message, whose button kept the keys.
+        QVERIFY(closeByKey(StartTakenLate));
+        QCOMPARE(stateOf(menu, frame), QStringLiteral("stage1_2"));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(next->hasActiveFocus(), 3000);
+    QCOMPARE(textOf(menu, stageText), QStringLiteral("To continue, press \"Next\""));
+
+    // "Stop" ends it, from the keys.
+    menu.keyClick(Qt::Key_Left);
+    QTRY_VERIFY_WITH_TIMEOUT(start->hasActiveFocus(), 3000);
+    instrument.clearRequests();
+    menu.keyClick(Qt::Key_Return);
+    QVERIFY(waitForLog(menu, {"W 403257 0000"}));
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(menu, frame), QStringLiteral("stage1"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(captionOf(start), QStringLiteral("Start"), 3000);
+    QVERIFY(MenuDriver::waitFor(
+        [&] { return !evalTrue(menu, QStringLiteral("deviceProps.calibrationStarted")); }, 5000));
+    menu.evaluate(wizard + QStringLiteral(".startWait = %1").arg(StartWait));
+    clearFaults(menu);
 }
 
 void tst_Calibration::startAnswerLost_data()

@@ -12,7 +12,8 @@ import "CalibrationTexts.js" as Texts
 // did not take is sent again until it does (the instrument would go on calibrating), and only a
 // run whose start and stop were both taken offers "Set". A start whose answer was lost may have
 // been carried out: the wizard holds ("checking") until the command register is read again, then
-// runs the wait for a start the instrument took, so that no calibration runs without one.
+// runs the wait for a start the instrument took, so that no calibration runs without one
+// (CalibrationStart).
 ColumnMenuFrame {
     id: wizard
 
@@ -40,15 +41,40 @@ ColumnMenuFrame {
     // The wait runs, or may run unseen while a lost start is checked: the calibration's own
     // settings are not edited meanwhile.
     readonly property bool inWait: state === "waiting" || state === "checking"
-    // The message that a start's outcome is not known, closed once it is.
-    property var notice: null
-
     readonly property int startValue: 1
     readonly property int stopValue: 0
     readonly property int setValue: setCommand ? setCommand.commandValue : 2
 
     property RegisterWriter writer: RegisterWriter {
         item: wizard.command ? wizard.command.modbusItem : null
+    }
+    // A stop or a hide releases a lost start but does not cancel it: a start taken before the stop
+    // still makes the run one whose result "Set" takes.
+    property CalibrationStart starting: CalibrationStart {
+        item: wizard.command ? wizard.command.modbusItem : null
+        running: item ? Number(item.value) === wizard.startValue : false
+        onTaken: wizard.ran = true
+        onLost: {
+            // A stop or a hide meanwhile has its own outcome.
+            if (wizard.state !== "waiting")
+                return
+            wizard.waitAnimation.stop()
+            wizard.state = "checking"
+            hold()
+        }
+        onTakenLate: {
+            wizard.ran = true
+            wizard.progress = 0
+            wizard.state = "waiting"
+            wizard.waitAnimation.start()
+        }
+        onNotTaken: {
+            if (wizard.state === "waiting" || wizard.state === "checking") {
+                wizard.waitAnimation.stop()
+                wizard.progress = 0
+                wizard.state = "default"
+            }
+        }
     }
 
     function startStop() {
@@ -62,27 +88,6 @@ ColumnMenuFrame {
         return screenManager.showMessageBoxDialog(text)
     }
 
-    function closeNotice() {
-        if (notice && !notice.destroying)
-            screenManager.closePopup(notice)
-        notice = null
-    }
-
-    // The command register read again after a start whose answer was lost.
-    function startChecked() {
-        closeNotice()
-        if (Number(command.modbusItem.value) === startValue) {
-            ran = true
-            progress = 0
-            state = "waiting"
-            waitAnimation.start()
-            fail(Texts.startTakenLate())
-        } else {
-            state = "default"
-            fail(Texts.startRefused())
-        }
-    }
-
     function start() {
         sitesManager.createSiteIfDontExists(deviceProps.currentSite.value)
         ran = false
@@ -90,27 +95,7 @@ ColumnMenuFrame {
         progress = 0
         state = "waiting"
         waitAnimation.start()
-        writer.write(startValue, function (taken, text, lost) {
-            if (taken) {
-                wizard.ran = true
-                return
-            }
-            if (lost) {
-                // A stop or a hide meanwhile has its own outcome.
-                if (wizard.state !== "waiting")
-                    return
-                waitAnimation.stop()
-                wizard.state = "checking"
-                wizard.notice = wizard.fail(Texts.startUnknown())
-                return
-            }
-            if (wizard.state === "waiting") {
-                waitAnimation.stop()
-                wizard.progress = 0
-                wizard.state = "default"
-            }
-            wizard.fail(Texts.startRefused())
-        })
+        starting.send([[writer, startValue]])
     }
 
     function stop() {
@@ -125,7 +110,7 @@ ColumnMenuFrame {
     function sendStop(next) {
         // The state first: the animation's end must not count as the wait's end.
         var firstTry = !stopping
-        closeNotice()
+        starting.release()
         if (firstTry)
             afterStop = next
         stopping = true
@@ -203,7 +188,7 @@ ColumnMenuFrame {
 
     // A stop under way goes on being sent: the run would go on in the instrument.
     onHidden: {
-        closeNotice()
+        starting.release()
         state = "default"
         afterStop = "default"
         ran = false
@@ -219,12 +204,6 @@ ColumnMenuFrame {
         to: 100
         duration: wizard.waitDuration
         onFinished: wizard.waitEnded()
-    }
-    property Connections checkRead: Connections {
-        target: wizard.state === "checking" && wizard.command ? wizard.command.modbusItem : null
-        function onAfterRead() {
-            wizard.startChecked()
-        }
     }
     property Timer retryTimer: Timer {
         interval: wizard.stopRetryInterval

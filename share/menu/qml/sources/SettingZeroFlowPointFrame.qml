@@ -9,9 +9,9 @@ import "CalibrationTexts.js" as Texts
 // (stage 1) and once swapped (stage 2) at the same sound speed; the mean of the two is the zero
 // offset dt0 that "Save" keeps. The instrument times each stage; the menu only steps through
 // them and checks that the sound speed of stage 2 matches stage 1's. A step moves on only once
-// the instrument took its write; a stop it did not take is sent again until it does. A start
-// whose answer was lost may have been carried out: the command register read when the instrument
-// answers again decides whether the wizard goes on to stage 1 or says the start was not taken.
+// the instrument took its write; a stop it did not take is sent again until it does. The start
+// (stage 0, then the command) is settled by the command once both have answered: a refused stage
+// 0 with the command taken is a calibration the instrument runs (CalibrationStart).
 BaseFrame {
     id: wizard
 
@@ -31,7 +31,7 @@ BaseFrame {
     // "Start" pressed and the instrument's start not yet seen or refused.
     property bool startPending: false
     // The start's answer was lost: the next read of the command register tells.
-    property bool startUnknown: false
+    readonly property bool startUnknown: starting.checking
     // A step's write waits for its answer: Next and Save are not taken twice.
     property bool busy: false
     // Counts the stops: a step answered after one no longer moves the wizard.
@@ -40,8 +40,6 @@ BaseFrame {
     property bool timeReading: false
     readonly property bool speedCheck: state === "stage2"
     property bool speedsAgree: false
-    // The message that a start's outcome is not known, closed once it is.
-    property var notice: null
     property bool progressShown: false
     readonly property alias progressBar: bar
     readonly property alias startButton: startButton
@@ -89,6 +87,21 @@ BaseFrame {
     property RegisterWriter commandWriter: RegisterWriter {
         item: wizard.commandItem
     }
+    // A stop cancels it: what the instrument does then is the stop's. A command taken leaves
+    // the rest to the start wait, in which the instrument clears a command it does not run.
+    property CalibrationStart starting: CalibrationStart {
+        item: wizard.commandItem
+        running: item ? item.value > 0 : false
+        onNotTaken: {
+            startTimer.stop()
+            wizard.startPending = false
+        }
+        onLost: {
+            startTimer.stop()
+            hold()
+        }
+        onTakenLate: wizard.beginStage1()
+    }
 
     function fail(text) {
         return screenManager.showMessageBoxDialog(text)
@@ -127,60 +140,23 @@ BaseFrame {
             wizard.state = "stage1_2"
         }, "", function () {
             wizard.startPending = true
-            wizard.startUnknown = true
-            wizard.notice = wizard.fail(Texts.startUnknown())
+            wizard.starting.hold()
         })
     }
 
     function start() {
         sitesManager.createSiteIfDontExists(deviceProps.currentSite.value)
-        var from = run
-        var settled = false
-        var outcome = function (taken, text, lost) {
-            if (taken || settled || from !== wizard.run)
-                return
-            settled = true
-            startTimer.stop()
-            if (lost) {
-                wizard.startUnknown = true
-                wizard.notice = wizard.fail(Texts.startUnknown())
-            } else {
-                wizard.startPending = false
-                wizard.fail(Texts.startRefused())
-            }
-        }
         startPending = true
-        stageWriter.write(0, outcome)
-        commandWriter.write(1, outcome)
+        starting.send([[stageWriter, 0], [commandWriter, 1]])
         commandItem.read()
         startTimer.restart()
-    }
-
-    // The command register read again after a start whose answer was lost.
-    function startChecked() {
-        startUnknown = false
-        closeNotice()
-        if (commandItem.value > 0) {
-            fail(Texts.startTakenLate())
-            beginStage1()
-        } else {
-            startPending = false
-            fail(Texts.startRefused())
-        }
-    }
-
-    function closeNotice() {
-        if (notice && !notice.destroying)
-            screenManager.closePopup(notice)
-        notice = null
     }
 
     function stop() {
         startTimer.stop()
         run++
         startPending = false
-        startUnknown = false
-        closeNotice()
+        starting.cancel()
         busy = false
         stageWriter.write(0)
         state = "stage1"
@@ -298,7 +274,7 @@ BaseFrame {
             if (wizard.startUnknown)
                 return
             // The start's own writes answer first: one unanswered yet may still be lost.
-            if (wizard.commandWriter.waiting.length > 0 || wizard.stageWriter.waiting.length > 0) {
+            if (wizard.starting.unanswered > 0) {
                 restart()
                 return
             }
@@ -321,12 +297,6 @@ BaseFrame {
     ModbusItemReader {
         item: wizard.commandItem
         active: wizard.widgetShown
-    }
-    Connections {
-        target: wizard.startUnknown ? wizard.commandItem : null
-        function onAfterRead() {
-            wizard.startChecked()
-        }
     }
     ModbusItemReader {
         id: timeReader
@@ -484,10 +454,13 @@ BaseFrame {
                 onEnabledChanged: {
                     if (!wizard.active)
                         return
-                    if (enabled)
-                        nextButton.forceActiveFocus()
+                    var button = enabled ? nextButton : startButton
+                    // Under a message the keys stay with it: the button takes the frame's focus
+                    // only, and has the keys once the message goes.
+                    if (screenManager.hasActivePopup)
+                        button.focus = true
                     else
-                        startButton.forceActiveFocus()
+                        button.forceActiveFocus()
                 }
             }
         }
