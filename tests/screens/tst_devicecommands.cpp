@@ -485,12 +485,14 @@ void tst_DeviceCommands::factoryReset()
     const auto revision = [](int value) {
         return QStringLiteral("W 402999 %1").arg(value, 8, 16, QLatin1Char('0'));
     };
+    // Two delays, a line rebuilt and the parameters read again over a pseudo-terminal: on a
+    // crowded machine the line's read time-outs alone can take seconds.
     QVERIFY(waitForLog(menu,
                        {QStringLiteral("W 400008 0001"), QStringLiteral("FW 0x80 0 61"),
                         QStringLiteral("W 400023 aa550000"), revision(10 + step),
                         QStringLiteral("FR 0x80 0 122")},
-                       5000));
-    QVERIFY(waitForLog(menu, {QStringLiteral("FW 0x80 0 61"), revision(10 + 2 * step)}));
+                       15000));
+    QVERIFY(waitForLog(menu, {QStringLiteral("FW 0x80 0 61"), revision(10 + 2 * step)}, 15000));
     QCOMPARE(ModbusBytes(instrument.file(SiteRecords::File).left(SiteRecords::RecordSize)),
              encodeSiteRecord(QString(), QString(), QStringLiteral("Site 1")));
     QCOMPARE(context->deviceBaudRateIndex(), rs485 ? 4 : 2);
