@@ -331,10 +331,12 @@ void tst_ArchPage::newRecordShows()
     setUpInstrument(instrument, 3, false, 0);
     instrument.setLoggingIntervalIndex(0); // a record every second
     instrument.setArchiveHistory(3);
-    instrument.setMeasuring(true);
     QVERIFY(openPage(menu));
     const int before = rowCount(menu);
     QVERIFY(before < rowsShown(menu));
+    // Measuring from here on: a page slow to open on a crowded machine must not find the list
+    // already full of the records meanwhile.
+    instrument.setMeasuring(true);
     QVERIFY(MenuDriver::waitFor([&] { return rowCount(menu) >= before + 2; }, 4000));
 }
 

@@ -1044,7 +1044,8 @@ void tst_Calibration::startMakesEmptyCurrentSite()
     }
     QVERIFY(!evalTrue(menu, QStringLiteral("deviceModbus.currentSiteItem.exists")));
     QVERIFY(showFrame(menu, frame));
-    instrument.clearExceptions();
+    // The record stays unreadable: the menu tries it again by itself, and one read after the
+    // click would rightly create the site.
     instrument.clearRequests();
     menu.click(menu.item(button));
     if (frame == QLatin1String("scheduleSettingsFrame")) {

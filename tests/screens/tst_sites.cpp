@@ -826,7 +826,11 @@ void tst_Sites::editorRows()
     QVERIFY(enterSites(true));
     for (const QString &caption : std::as_const(clicks))
         QVERIFY2(clickRow(caption), qPrintable(caption));
-    menu().click(m_frame->property("addButton").value<QQuickItem *>());
+    // "Add" waits while the frame updates after the clicks.
+    QQuickItem *add = m_frame->property("addButton").value<QQuickItem *>();
+    QVERIFY2(MenuDriver::waitFor([&] { return add->isVisible() && add->isEnabled(); }, 5000),
+             "the Add button never became enabled");
+    menu().click(add);
     QVERIFY(waitForFrame(QStringLiteral("editSiteFrame")));
     QObject *edit = menu().object(QStringLiteral("editSiteFrame"));
     if (!presetGroup.isEmpty())
