@@ -1016,8 +1016,15 @@ void tst_Sites::renameGroup()
         QVERIFY2(clickRow(caption), qPrintable(caption));
     instrument.clearRequests();
     auto *button = m_frame->property("groupNameButton").value<QQuickItem *>();
-    QVERIFY(button && button->isVisible());
-    QCOMPARE(button->property("caption").toString(), clicks.last());
+    QVERIFY(button);
+    // The frame enters the clicked group once its list follows the click.
+    QVERIFY2(MenuDriver::waitFor(
+                 [&] {
+                     return button->isVisible() &&
+                            button->property("caption").toString() == clicks.last();
+                 },
+                 5000),
+             qPrintable(button->property("caption").toString()));
     menu().click(button);
     QVERIFY(MenuDriver::waitFor([&] { return activePopup() != nullptr; }, 3000));
     QObject *field = menu().object(QStringLiteral("textEditorField"));
