@@ -233,6 +233,18 @@ private:
     bool startEmbedded();
     QVariant eval(const QString &script) { return m_menu->evaluate(script); }
     bool active() { return eval(QStringLiteral("exportManager.active")).toBool(); }
+    // The instrument measures on site 2, and the menu has read so: the state a run must restore.
+    bool measureOnSiteTwo()
+    {
+        m_menu->instrument().setCurrentSite(2);
+        m_menu->instrument().setMeasuring(true);
+        return MenuDriver::waitFor(
+            [&] {
+                return eval(QStringLiteral("deviceModbus.siteIndex")).toInt() == 2 &&
+                       eval(QStringLiteral("deviceProps.measureStatus.measuring")).toBool();
+            },
+            3000, QStringLiteral("the menu to read site 2 and measuring"));
+    }
     bool waitIdle(int ms = 15000)
     {
         return MenuDriver::waitFor([&] { return !active(); }, ms,
@@ -377,14 +389,7 @@ void tst_ExportManager::saveWritesWholeConfiguration()
         setSiteRegisters(instrument, site, 400137, uint16Bytes(quint16(10 + site)));
         setSiteRegisters(instrument, site, 400132, floatBytes(1.5f + site));
     }
-    instrument.setCurrentSite(2);
-    instrument.setMeasuring(true);
-    QVERIFY(MenuDriver::waitFor(
-        [&] {
-            return eval(QStringLiteral("deviceModbus.siteIndex")).toInt() == 2 &&
-                   eval(QStringLiteral("deviceProps.measureStatus.measuring")).toBool();
-        },
-        3000));
+    QVERIFY(measureOnSiteTwo());
     const QString stamp =
         eval(QStringLiteral("Qt.formatDateTime(deviceProps.time.value, 'yyyy-MM-dd_hh-mm-ss')"))
             .toString();
@@ -1300,14 +1305,7 @@ void tst_ExportManager::stopOnceTheWorkIsDoneEndsAsDone()
     makeEmbedded(2);
     QVERIFY(startEmbedded());
     TavrinInstrument &instrument = m_menu->instrument();
-    instrument.setCurrentSite(2);
-    instrument.setMeasuring(true);
-    QVERIFY(MenuDriver::waitFor(
-        [&] {
-            return eval(QStringLiteral("deviceModbus.siteIndex")).toInt() == 2 &&
-                   eval(QStringLiteral("deviceProps.measureStatus.measuring")).toBool();
-        },
-        3000));
+    QVERIFY(measureOnSiteTwo());
     QString name;
     if (!saving) {
         const QString path = save();
