@@ -133,6 +133,7 @@ private:
     int rowOf(const QString &caption);
     int waitForRow(const QString &caption);
     bool clickRow(const QString &caption);
+    bool enterGroups(const QStringList &groups);
     bool clickInRow(const QString &caption, const char *button);
     bool answer(const QString &caption, bool yes);
     QObject *activePopup();
@@ -311,6 +312,34 @@ bool tst_Sites::clickRow(const QString &caption)
         return false;
     }
     menu().click(text);
+    return true;
+}
+
+// Clicks into each group in turn; each click counts once the frame shows that group's rows.
+bool tst_Sites::enterGroups(const QStringList &groups)
+{
+    for (const QString &group : groups) {
+        // A click while the list is rebuilt lands on a row about to go.
+        if (!MenuDriver::waitFor(
+                [&] {
+                    return !eval("navigationManager.deviceFrames.frameWithSite.updating") &&
+                           !eval("deviceModbus.siteMap.executing");
+                },
+                5000, QStringLiteral("the sites frame to settle")))
+            return false;
+        if (!clickRow(group))
+            return false;
+        const auto path = [&] {
+            return menu()
+                .evaluate(
+                    QStringLiteral("navigationManager.deviceFrames.frameWithSite.model.groupPath"))
+                .toStringList();
+        };
+        if (!MenuDriver::waitFor([&] { return !path().isEmpty() && path().last() == group; }, 5000,
+                                 QStringLiteral("the group ") + group,
+                                 [&] { return QStringLiteral("path ") + path().join('/'); }))
+            return false;
+    }
     return true;
 }
 
@@ -824,8 +853,7 @@ void tst_Sites::editorRows()
     QFETCH(QStringList, path);
     QFETCH(bool, subGroupShown);
     QVERIFY(enterSites(true));
-    for (const QString &caption : std::as_const(clicks))
-        QVERIFY2(clickRow(caption), qPrintable(caption));
+    QVERIFY(enterGroups(clicks));
     // "Add" waits while the frame updates after the clicks.
     QQuickItem *add = m_frame->property("addButton").value<QQuickItem *>();
     QVERIFY2(MenuDriver::waitFor([&] { return add->isVisible() && add->isEnabled(); }, 5000),
@@ -1012,8 +1040,7 @@ void tst_Sites::renameGroup()
     QFETCH(QStringList, groupPath);
     TavrinInstrument &instrument = menu().instrument();
     QVERIFY(enterSites(true));
-    for (const QString &caption : std::as_const(clicks))
-        QVERIFY2(clickRow(caption), qPrintable(caption));
+    QVERIFY(enterGroups(clicks));
     instrument.clearRequests();
     auto *button = m_frame->property("groupNameButton").value<QQuickItem *>();
     QVERIFY(button);
