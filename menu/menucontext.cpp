@@ -16,10 +16,10 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -27,7 +27,6 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMetaProperty>
-#include <QMimeDatabase>
 #include <QProcess>
 #include <QQuickItem>
 #include <QSettings>
@@ -84,9 +83,7 @@ constexpr int InitialRtsDelay = 2;
 constexpr int InitialReadTimeout = 500;
 constexpr bool InitialControlRts = true;
 
-// The longest wait for the desktop to name the program of a file type (xdg-mime is a script that
-// reads the desktop's lists, in tens of milliseconds).
-constexpr int DesktopQueryTimeout = 2000;
+const QString DesktopLauncherName = QStringLiteral("desktopLauncher");
 
 bool inRange(int value, int min, int max)
 {
@@ -126,6 +123,15 @@ MenuContext::~MenuContext()
         m_currentState->leave(this);
         delete m_currentState;
         m_currentState = nullptr;
+    }
+    // A launcher still running holds the desktop's program in its foreground: that program is
+    // its child and stays open; the launcher itself ends with the menu, without a verdict.
+    const auto launchers =
+        findChildren<QProcess *>(DesktopLauncherName, Qt::FindDirectChildrenOnly);
+    for (QProcess *launcher : launchers) {
+        launcher->disconnect();
+        launcher->kill();
+        launcher->waitForFinished(1000);
     }
 }
 
@@ -1022,66 +1028,66 @@ QString MenuContext::executeOpenFileDialog(const QString &caption, const QString
 
 bool MenuContext::openUrl(const QString &path, bool report)
 {
-    // A launcher (xdg-open) reports success once it has started, whether or not a program takes
-    // the file: the desktop is asked first whether it has one for the file's type.
-    if (desktopProgramFor(path) != DesktopProgram::None &&
-        openDesktopUrl(QUrl::fromLocalFile(path)))
+    // The launcher's late verdict is called from the event loop while this context lives: the
+    // launcher's process is its child.
+    if (openDesktopUrl(QUrl::fromLocalFile(path),
+                       [this, path, report] { reportNotOpened(path, report); }))
         return true;
-    qWarning().noquote() << "openUrl: no program opened" << path;
-    if (report)
-        emit openUrlFailed(path);
+    reportNotOpened(path, report);
     return false;
 }
 
-bool MenuContext::openDesktopUrl(const QUrl &url)
+void MenuContext::reportNotOpened(const QString &path, bool report)
 {
-    return QDesktopServices::openUrl(url);
+    qWarning().noquote() << "openUrl: no program opened" << path;
+    if (report)
+        emit openUrlFailed(path);
+    else
+        emit openUrlNotOpened(path);
 }
 
-MenuContext::DesktopProgram MenuContext::desktopProgramFor(const QString &path)
+bool MenuContext::openDesktopUrl(const QUrl &url, const std::function<void()> &notOpened)
 {
-    // Windows' shell says itself when no program takes a file.
-    if (m_isWindows)
-        return DesktopProgram::Unknown;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    // A program for a type takes the types derived from it (text/plain takes text/csv); one for
-    // any bytes at all (a hex editor) is no program for the document.
-    QStringList types = QStringList{type.name()} + type.allAncestors();
-    types.removeAll(QStringLiteral("application/octet-stream"));
-    // A file of no known type (or none at all) is the launcher's to judge.
-    if (types.isEmpty())
-        return DesktopProgram::Unknown;
-    // The menu waits for the answer: a desktop too slow to give one keeps its launcher.
-    QDeadlineTimer deadline(DesktopQueryTimeout);
-    for (const QString &name : types) {
-        const std::optional<QByteArray> program = runProgram(
-            QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), name},
-            int(qMax<qint64>(1, deadline.remainingTime())));
-        if (!program)
-            return DesktopProgram::Unknown;
-        if (!program->trimmed().isEmpty())
-            return DesktopProgram::Found;
-    }
-    return DesktopProgram::None;
-}
-
-std::optional<QByteArray> MenuContext::runProgram(const QString &program,
-                                                  const QStringList &arguments, int timeoutMs)
-{
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    if (!process.waitForStarted(timeoutMs))
-        return std::nullopt;
-    if (!process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished(1000);
-        return std::nullopt;
-    }
-    if (process.exitStatus() != QProcess::NormalExit)
-        return std::nullopt;
-    return process.exitCode() == 0 ? process.readAllStandardOutput() : QByteArray();
+    // Windows' shell says itself, at once, when no program takes a file; so does Qt where the
+    // desktop has no xdg-open.
+    const QString launcher =
+        m_isWindows ? QString() : QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (launcher.isEmpty())
+        return QDesktopServices::openUrl(url);
+    // Qt would start xdg-open detached and take its start for success. Run as our child, it
+    // tells: it exits non-zero at once when it finds no program. With one it may run as long as
+    // that program does, so nobody waits for it, and an exit long after the start is that
+    // program's own, not a refusal of the file.
+    auto *process = new QProcess(this);
+    process->setObjectName(DesktopLauncherName);
+    process->setProgram(launcher);
+    process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString()});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QElapsedTimer running;
+    running.start();
+    connect(process, &QProcess::finished, this,
+            [process, running, verdictTime = m_launcherVerdictTime, notOpened,
+             url](int code, QProcess::ExitStatus status) {
+                process->deleteLater();
+                if (status == QProcess::NormalExit && code == 0)
+                    return;
+                if (running.elapsed() > verdictTime) {
+                    qInfo().noquote() << "openUrl: the desktop's program for"
+                                      << url.toDisplayString() << "ended with" << code;
+                    return;
+                }
+                notOpened();
+            });
+    connect(process, &QProcess::errorOccurred, this,
+            [process, notOpened](QProcess::ProcessError error) {
+                if (error != QProcess::FailedToStart)
+                    return;
+                process->deleteLater();
+                notOpened();
+            });
+    process->start();
+    return true;
 }
 
 void MenuContext::openFileExplorer(const QString &dir, const QString &file)

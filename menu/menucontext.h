@@ -11,8 +11,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
-#include <optional>
 
 class KeypadHelper;
 class MenuState;
@@ -380,6 +380,8 @@ public:
     Q_INVOKABLE void deleteOldModbusConfigs();
     // Tests only: the program keeps -1, every saved configuration.
     void setMaxModbusConfigs(int count) { m_maxModbusConfigs = count; }
+    // Tests only: how long after its start the desktop's launcher can still refuse a file.
+    void setLauncherVerdictTime(qint64 ms) { m_launcherVerdictTime = ms; }
     Q_INVOKABLE qreal getMaxFontSize(const QFont &font, const QString &text, qreal width,
                                      qreal height, int initFontSize);
     Q_INVOKABLE qreal getMaxFontSizeByWidth(const QFont &font, const QString &text, qreal width,
@@ -396,9 +398,11 @@ public slots:
                                   const QString &defaultSuffix = QString());
     QString executeOpenFileDialog(const QString &caption, const QString &dir,
                                   const QString &filter);
-    // Hands the file or folder to the desktop's own program; a failure is logged and, with
-    // `report`, told by openUrlFailed, so that the operator sees it whichever screen asked (a
-    // screen that has its own way to show the file passes false).
+    // Hands the file or folder to the desktop's own program, without waiting for it. False when
+    // nothing takes it, known at once; true when the desktop's launcher has it, whose verdict
+    // may still come. Every failure, at once or from the launcher, is logged and told once: by
+    // openUrlFailed with `report`, so that the operator sees it whichever screen asked, else by
+    // openUrlNotOpened to a screen that has its own way to show the file.
     bool openUrl(const QString &path, bool report = true);
     void openFileExplorer(const QString &dir, const QString &file);
     void screenshotToFile(const QString &file = QString(),
@@ -421,6 +425,7 @@ public:
 signals:
     void beforeRestartMenu(CancelMessageEvent *event);
     void openUrlFailed(const QString &path);
+    void openUrlNotOpened(const QString &path);
 
 protected:
     // The platform's dialogs and process start; tests replace them.
@@ -432,23 +437,22 @@ protected:
     virtual bool askYesNo(const QString &title, const QString &text);
     virtual bool startDetached(const QString &program, const QStringList &arguments,
                                const QString &workingDirectory);
-    // The desktop's open of a file or folder URL; false when no program took it.
-    virtual bool openDesktopUrl(const QUrl &url);
-    // Runs `program` to its end within `timeoutMs`: its standard output (empty after a failure
-    // exit code), or nothing when it did not start or end.
-    virtual std::optional<QByteArray> runProgram(const QString &program,
-                                                 const QStringList &arguments, int timeoutMs);
+    // The desktop's open of a file or folder URL: false when nothing took it, known at once.
+    // A launcher whose verdict comes later calls `notOpened`, from the event loop, when it took
+    // nothing.
+    virtual bool openDesktopUrl(const QUrl &url, const std::function<void()> &notOpened);
     // Whether `program` can take this process's place; a restart that cannot is refused
     // while the menu still runs.
     virtual bool canReplaceProcess(const QString &program);
 
 private:
     QImage grabView() const;
-    enum class DesktopProgram { Found, None, Unknown };
-    // Whether the desktop names a program for the file's type or one it derives from.
-    DesktopProgram desktopProgramFor(const QString &path);
+    void reportNotOpened(const QString &path, bool report);
 
     QStringList m_restartCommand;
+    // xdg-open, a script, finds a program or none in tens of milliseconds; an exit after this
+    // is that program's own.
+    qint64 m_launcherVerdictTime = 10000;
 };
 
 #endif // MENUCONTEXT_H

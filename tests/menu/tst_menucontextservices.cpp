@@ -1,3 +1,4 @@
+#include "fakedesktop.h"
 #include "filesizelimit.h"
 #include "menucontext.h"
 #include "qmlapplicationviewer.h"
@@ -8,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -40,14 +42,10 @@ public:
     QStringList questions; // "title|text"
     QList<Launch> launches;
     bool launchSucceeds = true;
-    // Set: the desktop's answer to an open, without asking the desktop.
+    // Set: the desktop's answer to an open, at once, without its launcher.
     std::optional<bool> desktopAnswer;
     QStringList replaceChecks; // programs asked whether they can take the process's place
     bool replaceable = true;
-    // The desktop's program for a type (xdg-mime's answer; unset: the query does not start;
-    // a type not listed has one), and the types asked.
-    QMap<QString, std::optional<QByteArray>> desktopPrograms;
-    QStringList typesAsked;
 
 protected:
     QString showSaveFileDialog(const QString &, const QString &, const QString &) override
@@ -69,17 +67,9 @@ protected:
         launches.append({program, arguments, workingDirectory});
         return launchSucceeds;
     }
-    bool openDesktopUrl(const QUrl &url) override
+    bool openDesktopUrl(const QUrl &url, const std::function<void()> &notOpened) override
     {
-        return desktopAnswer ? *desktopAnswer : MenuContext::openDesktopUrl(url);
-    }
-    std::optional<QByteArray> runProgram(const QString &program, const QStringList &arguments,
-                                         int) override
-    {
-        if (program != QLatin1String("xdg-mime") || arguments.size() != 3)
-            return std::nullopt;
-        typesAsked << arguments.last();
-        return desktopPrograms.value(arguments.last(), QByteArray("viewer.desktop\n"));
+        return desktopAnswer ? *desktopAnswer : MenuContext::openDesktopUrl(url, notOpened);
     }
     bool canReplaceProcess(const QString &program) override
     {
@@ -156,6 +146,7 @@ private slots:
     void desktopOpens();
     void failedOpenReported_data();
     void failedOpenReported();
+    void launcherNotWaitedFor();
     void restart();
     void cancelledRestart();
     void failedRestartKeepsRunning();
@@ -531,43 +522,58 @@ void tst_MenuContextServices::screenshotsWithoutView()
 void tst_MenuContextServices::desktopOpens_data()
 {
     QTest::addColumn<bool>("windows");
+    QTest::addColumn<bool>("launcher");  // xdg-open on PATH
     QTest::addColumn<QString>("call");   // "url", "folder", "file"
     QTest::addColumn<QString>("opened"); // relative to the home folder; "" for none
     QTest::addColumn<bool>("explorer");
 
-    QTest::newRow("openUrl of a file") << false << "url"
+    QTest::newRow("openUrl of a file") << false << true << "url"
                                        << "docs/manual.pdf" << false;
-    QTest::newRow("file explorer, folder only") << false << "folder"
+    QTest::newRow("file explorer, folder only") << false << true << "folder"
                                                 << "docs" << false;
-    QTest::newRow("file explorer, a file: its folder") << false << "file"
+    QTest::newRow("file explorer, a file: its folder") << false << true << "file"
                                                        << "docs" << false;
-    QTest::newRow("file explorer, a file, on Windows") << true << "file"
+    QTest::newRow("openUrl of a file, no xdg-open: Qt's desktop services")
+        << false << false << "url"
+        << "docs/manual.pdf" << false;
+    QTest::newRow("file explorer, a file, on Windows") << true << false << "file"
                                                        << "" << true;
 }
 
+// What goes to the desktop: the file or folder to xdg-open, through Qt where there is none,
+// and on Windows a file to the explorer to select.
 void tst_MenuContextServices::desktopOpens()
 {
     QFETCH(bool, windows);
+    QFETCH(bool, launcher);
     QFETCH(QString, call);
     QFETCH(QString, opened);
     QFETCH(bool, explorer);
 
+    FakeDesktop desktop(launcher ? FakeDesktop::Opens : FakeDesktop::NoLauncher);
+    QVERIFY(desktop.isValid());
     MenuContext::overrideIsWindows(windows ? 1 : 0);
     m_context = std::make_unique<TestContext>(m_programDir);
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    const auto unset =
+        qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
     const QString docs = m_home.filePath(QStringLiteral("docs"));
     if (call == "url")
-        m_context->openUrl(m_home.filePath(QStringLiteral("docs/manual.pdf")));
+        QVERIFY(m_context->openUrl(m_home.filePath(QStringLiteral("docs/manual.pdf"))));
     else if (call == "folder")
         m_context->openFileExplorer(docs, QString());
     else
         m_context->openFileExplorer(docs, QStringLiteral("manual.pdf"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 
-    QCOMPARE(catcher.urls, opened.isEmpty()
-                               ? QList<QUrl>()
-                               : QList<QUrl>{QUrl::fromLocalFile(m_home.filePath(opened))});
+    const QString expected = opened.isEmpty() ? QString() : m_home.filePath(opened);
+    if (launcher) {
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.opened(), QStringList{expected}, 10000);
+        QVERIFY(catcher.urls.isEmpty());
+    } else {
+        QCOMPARE(catcher.urls,
+                 expected.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl::fromLocalFile(expected)});
+    }
     QCOMPARE(m_context->launches.size(), explorer ? 1 : 0);
     if (explorer) {
         QCOMPARE(m_context->launches.first().program, QStringLiteral("explorer"));
@@ -580,88 +586,118 @@ void tst_MenuContextServices::desktopOpens()
 void tst_MenuContextServices::failedOpenReported_data()
 {
     QTest::addColumn<bool>("windows");
-    QTest::addColumn<QString>("call");     // "url", "quiet url", "html", "folder", "file"
-    QTest::addColumn<QString>("program");  // the desktop's for the type; "-": not asked
-    QTest::addColumn<bool>("opens");       // whether the desktop's launcher starts
+    QTest::addColumn<QString>("call");     // "url", "quiet url", "folder", "file"
+    QTest::addColumn<QString>("desktop");  // "no launcher", "refuses", "opens", "late refusal"
     QTest::addColumn<QString>("reported"); // relative to the home folder; "" for none
-    QTest::addColumn<QStringList>("asked"); // the types the desktop was asked for
+    QTest::addColumn<bool>("handed");      // openUrl's answer: the launcher has it
 
-    const QStringList pdf{"application/pdf"};
-    const QString viewer = "viewer.desktop\n";
-    QTest::newRow("openUrl, a program takes it") << false << "url" << viewer << true << "" << pdf;
-    QTest::newRow("openUrl, no launcher")
-        << false << "url" << viewer << false << "docs/manual.pdf" << pdf;
-    // xdg-open starts all the same: it is not asked.
-    QTest::newRow("openUrl, a launcher but no program for the type")
-        << false << "url"
-        << "" << true << "docs/manual.pdf" << pdf;
-    // The documents have the menu's own viewers to fall back on: no message then.
-    QTest::newRow("openUrl without report, no launcher")
-        << false << "quiet url" << viewer << false << "" << pdf;
-    QTest::newRow("openUrl without report, a launcher but no program for the type")
+    const QString pdf = "docs/manual.pdf";
+    QTest::newRow("openUrl, the launcher opens it") << false << "url"
+                                                    << "opens"
+                                                    << "" << true;
+    QTest::newRow("openUrl, no launcher") << false << "url"
+                                          << "no launcher" << pdf << false;
+    // xdg-open starts all the same and says so only as it ends, at once.
+    QTest::newRow("openUrl, the launcher finds no program") << false << "url"
+                                                            << "refuses" << pdf << true;
+    // The documents have the menu's own viewers to fall back on: told to the caller, no message.
+    QTest::newRow("openUrl without report, no launcher") << false << "quiet url"
+                                                         << "no launcher" << pdf << false;
+    QTest::newRow("openUrl without report, the launcher finds no program")
         << false << "quiet url"
-        << "" << true << "" << pdf;
-    QTest::newRow("openUrl, the desktop cannot be asked: its launcher decides")
-        << false << "url"
-        << "-" << true << "" << pdf;
-    // A program for text takes HTML too, as the desktop has it.
-    QTest::newRow("openUrl, a program for what the type derives from")
-        << false << "html"
-        << "" << true << "" << QStringList{"text/html", "text/plain"};
-    QTest::newRow("file explorer, no launcher for the folder")
-        << false << "folder" << viewer << false << "docs" << QStringList{"inode/directory"};
-    QTest::newRow("file explorer, a launcher but no program for folders")
-        << false << "folder"
-        << "" << true << "docs" << QStringList{"inode/directory"};
-    QTest::newRow("file explorer, a file, no program for its folder")
-        << false << "file" << viewer << false << "docs" << QStringList{"inode/directory"};
+        << "refuses" << pdf << true;
+    QTest::newRow("openUrl without report, the launcher opens it") << false << "quiet url"
+                                                                   << "opens"
+                                                                   << "" << true;
+    // A viewer closed with an error long after it opened the file did open it.
+    QTest::newRow("openUrl, the program fails long after the start") << false << "url"
+                                                                     << "late refusal"
+                                                                     << "" << true;
+    QTest::newRow("file explorer, no launcher for the folder") << false << "folder"
+                                                               << "no launcher"
+                                                               << "docs" << false;
+    QTest::newRow("file explorer, the launcher finds no program for folders") << false << "folder"
+                                                                              << "refuses"
+                                                                              << "docs" << true;
+    QTest::newRow("file explorer, a file, no program for its folder") << false << "file"
+                                                                      << "refuses"
+                                                                      << "docs" << true;
     QTest::newRow("file explorer on Windows, explorer does not start")
-        << true << "file" << viewer << false << "docs/manual.pdf" << QStringList();
+        << true << "file"
+        << "no launcher" << pdf << false;
 }
 
-// Whatever screen asked, a file or folder that nothing opened is reported once, with its path.
+// Whatever screen asked, a file or folder that nothing opened is told once, with its path: to
+// the operator (openUrlFailed) or, for a caller that shows it its own way, to that caller.
 void tst_MenuContextServices::failedOpenReported()
 {
     QFETCH(bool, windows);
     QFETCH(QString, call);
-    QFETCH(QString, program);
-    QFETCH(bool, opens);
+    QFETCH(QString, desktop);
     QFETCH(QString, reported);
-    QFETCH(QStringList, asked);
+    QFETCH(bool, handed);
 
+    const auto kind = desktop == "refuses"        ? FakeDesktop::Refuses
+                      : desktop == "opens"        ? FakeDesktop::Opens
+                      : desktop == "late refusal" ? FakeDesktop::Runs
+                                                  : FakeDesktop::NoLauncher;
+    FakeDesktop fake(kind, 1, 4);
+    QVERIFY(fake.isValid());
     MenuContext::overrideIsWindows(windows ? 1 : 0);
     auto context = std::make_unique<TestContext>(m_programDir);
-    context->desktopAnswer = opens;
-    context->launchSucceeds = opens;
-    const std::optional<QByteArray> answer =
-        program == QLatin1String("-") ? std::nullopt : std::optional(program.toUtf8());
-    for (const QString &type : asked)
-        context->desktopPrograms.insert(type, answer);
-    if (call == "html")
-        context->desktopPrograms.insert("text/plain", QByteArray("editor.desktop\n"));
+    if (desktop == "no launcher")
+        context->desktopAnswer = false;
+    context->launchSucceeds = false;
+    context->setLauncherVerdictTime(300);
     QSignalSpy failed(context.get(), &MenuContext::openUrlFailed);
+    QSignalSpy notOpened(context.get(), &MenuContext::openUrlNotOpened);
     const QString docs = m_home.filePath(QStringLiteral("docs"));
     // A folder there is a folder to the desktop too.
     QVERIFY(QDir().mkpath(docs));
-    const bool opened = call == "html" || (!program.isEmpty() && opens);
-    if (!opened)
+    if (!reported.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^open")));
+    const QString pdf = QStringLiteral("docs/manual.pdf");
+    const QString file = m_home.filePath(pdf);
     if (call == "url")
-        QCOMPARE(context->openUrl(m_home.filePath(QStringLiteral("docs/manual.pdf"))), opened);
+        QCOMPARE(context->openUrl(file), handed);
     else if (call == "quiet url")
-        QCOMPARE(context->openUrl(m_home.filePath(QStringLiteral("docs/manual.pdf")), false),
-                 opened);
-    else if (call == "html")
-        QCOMPARE(context->openUrl(m_home.filePath(QStringLiteral("docs/guide.html"))), true);
+        QCOMPARE(context->openUrl(file, false), handed);
     else if (call == "folder")
         context->openFileExplorer(docs, QString());
     else
         context->openFileExplorer(docs, QStringLiteral("manual.pdf"));
 
-    QCOMPARE(failed.size(), reported.isEmpty() ? 0 : 1);
+    // Once the launcher has ended and its verdict is taken, it is gone.
+    QTRY_VERIFY_WITH_TIMEOUT(context->findChildren<QProcess *>().isEmpty(), 10000);
+    if (kind != FakeDesktop::NoLauncher)
+        QCOMPARE(fake.opened(), QStringList{m_home.filePath(reported.isEmpty() ? pdf : reported)});
+    QSignalSpy &told = call == "quiet url" ? notOpened : failed;
+    QCOMPARE(told.size(), reported.isEmpty() ? 0 : 1);
     if (!reported.isEmpty())
-        QCOMPARE(QDir::cleanPath(failed.first().first().toString()), m_home.filePath(reported));
-    QCOMPARE(context->typesAsked, asked);
+        QCOMPARE(QDir::cleanPath(told.first().first().toString()), m_home.filePath(reported));
+    // Said once, and only to the one it is for.
+    QCOMPARE(failed.size() + notOpened.size(), told.size());
+}
+
+// The desktop's launcher that runs its program in the foreground is not waited for: openUrl
+// returns while it runs. The menu ending takes the launcher with it, not the program.
+void tst_MenuContextServices::launcherNotWaitedFor()
+{
+    FakeDesktop desktop(FakeDesktop::Runs, 60);
+    QVERIFY(desktop.isValid());
+    auto context = std::make_unique<TestContext>(m_programDir);
+    QSignalSpy failed(context.get(), &MenuContext::openUrlFailed);
+    QVERIFY(context->openUrl(m_home.filePath(QStringLiteral("docs/manual.pdf"))));
+    QTRY_VERIFY_WITH_TIMEOUT(desktop.programPid() > 0, 10000);
+    const qint64 launcher = desktop.launcherPid();
+    const qint64 program = desktop.programPid();
+    QVERIFY(FakeDesktop::alive(launcher));
+    QVERIFY(!desktop.launcherEnded());
+
+    context.reset();
+    QVERIFY(!FakeDesktop::alive(launcher));
+    QVERIFY(FakeDesktop::alive(program));
+    QCOMPARE(failed.size(), 0);
 }
 
 // A restart keeps the process: nothing is started beside it; once the loop has ended the

@@ -2,6 +2,7 @@
 // it counts first, the CSV file it writes (the site columns of each row, its encoding by platform
 // and by the language the user chose), and what a cancelled dialog, a read error and a stop
 // leave: no file, no success.
+#include "fakedesktop.h"
 #include "menucontext.h"
 #include "menudriver.h"
 #include "menutestcontext.h"
@@ -10,6 +11,7 @@
 #include "requestlog.h"
 
 #include <QDateTime>
+#include <QProcess>
 #include <QQuickItem>
 #include <QSettings>
 #include <QSignalSpy>
@@ -249,8 +251,8 @@ private slots:
     void cancelledSaveDialog();
     void saveDialogFolder_data();
     void saveDialogFolder();
-    void failedOpen_data();
-    void failedOpen();
+    void openExported_data();
+    void openExported();
     void readError();
     void stop_data();
     void stop();
@@ -462,22 +464,33 @@ void tst_ArchExport::saveDialogFolder()
              QStringList{"save dialog: Export archival records | " + chosen + filter});
 }
 
-void tst_ArchExport::failedOpen_data()
+void tst_ArchExport::openExported_data()
 {
     QTest::addColumn<bool>("byKeys");
-    QTest::newRow("by keys") << true;
-    QTest::newRow("by touch") << false;
+    // "no launcher": nothing takes the file, known at once; "refuses": xdg-open finds no
+    // program and exits 3; "opens": it hands the file to a program.
+    QTest::addColumn<QString>("desktop");
+    for (const char *desktop : {"no launcher", "refuses", "opens"}) {
+        QTest::addRow("by keys, %s", desktop) << true << QString(desktop);
+        QTest::addRow("by touch, %s", desktop) << false << QString(desktop);
+    }
 }
 
 // A desktop without a program for CSV files: the message comes over the export dialog, and
-// after it the dialog is where it was, not minimized, and takes the keys again.
-void tst_ArchExport::failedOpen()
+// after it the dialog is where it was, not minimized, and takes the keys again. With a program
+// the file goes to it and the dialog stays as it was, saying nothing.
+void tst_ArchExport::openExported()
 {
     QFETCH(bool, byKeys);
+    QFETCH(QString, desktop);
 
+    FakeDesktop launcher(desktop == "refuses" ? FakeDesktop::Refuses : FakeDesktop::Opens);
+    QVERIFY(launcher.isValid());
     Export e;
     QVERIFY(e.open(3, "[0]"));
     e.context->openUrlAnswer = false;
+    e.context->runLauncher = desktop != "no launcher";
+    QSignalSpy failed(e.context, &MenuContext::openUrlFailed);
     e.start();
     QVERIFY2(e.succeeds(), qPrintable(e.status()));
     QQuickItem *dialog = e.dialog();
@@ -494,8 +507,26 @@ void tst_ArchExport::failedOpen()
     } else {
         e.menu->click(open);
     }
-    QVERIFY(e.context->calls().contains("openUrl: " + e.file()));
-    QVERIFY(MenuDriver::waitFor([&] { return activePopup() != dialog; }, 3000));
+    if (desktop == "no launcher")
+        QVERIFY(e.context->calls().contains("openUrl: " + e.file()));
+    else
+        QVERIFY(MenuDriver::waitFor([&] { return launcher.opened() == QStringList{e.file()}; },
+                                    5000, QStringLiteral("the launcher given the file")));
+    if (desktop == "opens") {
+        // Its verdict taken: the launcher is gone, and nothing covers the dialog.
+        QVERIFY(MenuDriver::waitFor([&] { return e.context->findChildren<QProcess *>().isEmpty(); },
+                                    5000, QStringLiteral("the launcher's end")));
+        MenuDriver::settle(200);
+        QCOMPARE(activePopup(), dialog);
+        QCOMPARE(failed.size(), 0);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->property("minimized").toBool());
+        QVERIFY(byKeys ? open->hasActiveFocus() : dialog->hasActiveFocus());
+        return;
+    }
+    QVERIFY(MenuDriver::waitFor([&] { return activePopup() != dialog; }, 5000,
+                                QStringLiteral("a message over the dialog")));
+    QCOMPARE(failed.size(), 1);
     QQuickItem *message = activePopup();
     QCOMPARE(message->property("caption").toString(), QStringLiteral("Cannot open records.csv"));
     QCOMPARE(message->property("parentPopup").value<QQuickItem *>(), dialog);

@@ -3,6 +3,7 @@
 // also by the panel's own keys alone (through its keypad, at its 640x480); the
 // rows that depend on the instrument (heat channel, discrete output mode, failures, battery) and
 // the registers each frame polls while it shows.
+#include "fakedesktop.h"
 #include "menucontext.h"
 #include "menudriver.h"
 #include "menutestcontext.h"
@@ -10,18 +11,17 @@
 #include "panelkeys.h"
 #include "requestlog.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <QScopeGuard>
@@ -77,18 +77,6 @@ QString shownText(QQuickItem *row, const QColor &marked)
 }
 
 } // namespace
-
-// Takes the URLs the desktop would open, in place of the desktop's own viewer.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
 
 class tst_MenuTree : public QObject
 {
@@ -150,10 +138,9 @@ private:
     // The first clickable row of the current frame.
     void toFirstRow(MenuDriver &menu) const;
 
-    // The desktop's xdg-mime: in "program" it names a program for every type, in "none" for
-    // none; "program" is first on PATH for the whole run, so no test depends on this machine's.
-    QTemporaryDir m_desktops;
-    QByteArray m_path;
+    // The desktop's launcher for the whole run, one that opens whatever it is given: so that no
+    // test reaches this machine's own desktop.
+    std::unique_ptr<FakeDesktop> m_desktop;
 
     std::unique_ptr<MenuDriver> m_menus[3];
     QSet<QString> m_walked;
@@ -194,19 +181,8 @@ MenuDriver &tst_MenuTree::menu(Run run)
 
 void tst_MenuTree::initTestCase()
 {
-    QVERIFY(m_desktops.isValid());
-    const QList<std::pair<QString, QByteArray>> desktops{
-        {"program", "[ \"$1 $2\" = \"query default\" ] && echo viewer.desktop\n"}, {"none", ""}};
-    for (const auto &[name, answer] : desktops) {
-        QVERIFY(QDir(m_desktops.path()).mkpath(name));
-        QFile script(m_desktops.filePath(name + "/xdg-mime"));
-        QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\n" + answer + "exit 0\n");
-        script.close();
-        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
-    }
-    m_path = m_desktops.filePath("program").toLocal8Bit() + ':' + qgetenv("PATH");
-    qputenv("PATH", m_path);
+    m_desktop = std::make_unique<FakeDesktop>(FakeDesktop::Opens);
+    QVERIFY(m_desktop->isValid());
 }
 
 void tst_MenuTree::init()
@@ -1131,10 +1107,8 @@ void tst_MenuTree::documentOpens()
     const auto cleanup = qScopeGuard([&] {
         for (const QString &path : std::as_const(made))
             QFile::remove(path);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     });
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    const QStringList before = m_desktop->opened();
 
     QVERIFY(enter(menu, QStringLiteral("documentationButton"), {}, {"documentationFrame"}));
     QObject *list = menu.object(QStringLiteral("documentsList"));
@@ -1150,8 +1124,7 @@ void tst_MenuTree::documentOpens()
         menu.keyClick(Qt::Key_Down);
     QCOMPARE(list->property("selected").toString(), manual);
     menu.keyClick(Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(catcher.urls.size(), 1, 2000);
-    QCOMPARE(catcher.urls.first(), QUrl::fromLocalFile(manual));
+    QTRY_COMPARE_WITH_TIMEOUT(m_desktop->opened(), before + QStringList{manual}, 5000);
 }
 
 void tst_MenuTree::shippedGuideOpens_data()
@@ -1178,10 +1151,8 @@ void tst_MenuTree::shippedGuideOpens()
     const QString guide = menu.context()->property("docsDir").toString() +
                           QStringLiteral("Short User Guide") + extension;
     QVERIFY2(QFileInfo::exists(guide), qPrintable(guide));
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    const QStringList before = m_desktop->opened();
     const auto cleanup = qScopeGuard([&] {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QMetaObject::invokeMethod(menu.object(QStringLiteral("screenManager")), "closeAllPopups");
     });
 
@@ -1221,13 +1192,12 @@ void tst_MenuTree::shippedGuideOpens()
                                      QLatin1String("Tavrin menu: short user guide")),
                                  3000);
         QVERIFY(menu.context()->property("discardDragDistance").toBool());
-        QVERIFY(catcher.urls.isEmpty());
+        QCOMPARE(m_desktop->opened(), before);
         menu.keyClick(Qt::Key_Escape);
         QTRY_COMPARE_WITH_TIMEOUT(activePopup(menu), nullptr, 2000);
         QVERIFY(!menu.context()->property("discardDragDistance").toBool());
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(catcher.urls.size(), 1, 2000);
-        QCOMPARE(catcher.urls.first(), QUrl::fromLocalFile(guide));
+        QTRY_COMPARE_WITH_TIMEOUT(m_desktop->opened(), before + QStringList{guide}, 5000);
         QCOMPARE(activePopup(menu), nullptr);
     }
 }
@@ -1237,9 +1207,9 @@ void tst_MenuTree::documentOnDesktop_data()
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("viewer");
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<bool>("launcher");   // whether the desktop's launcher starts
-    QTest::addColumn<QString>("desktop"); // the fake xdg-mime on PATH; "": the test's answer
-    QTest::addColumn<bool>("menuViewer");
+    // "no launcher": nothing takes the file, known at once; "refuses": xdg-open finds no
+    // program and exits 3; "opens": it hands the file to a program.
+    QTest::addColumn<QString>("desktop");
 
     for (const QSize &size : {QSize(800, 600), QSize(640, 480)}) {
         const QByteArray at =
@@ -1248,38 +1218,32 @@ void tst_MenuTree::documentOnDesktop_data()
             const QString viewer = extension == QLatin1String(".pdf") ? "pdfViewer" : "webViewer";
             const QByteArray type = extension.mid(1).toLatin1() + ", ";
             QTest::newRow(type + "no launcher, " + at)
-                << extension << viewer << size << false << "" << true;
-            // xdg-open starts whether or not a program takes the file.
-            QTest::newRow(type + "a launcher but no program for the type, " + at)
-                << extension << viewer << size << true << "none" << true;
+                << extension << viewer << size << "no launcher";
+            QTest::newRow(type + "the launcher finds no program, " + at)
+                << extension << viewer << size << "refuses";
         }
     }
-    QTest::newRow("html, a program for the type")
-        << ".html"
-        << "webViewer" << QSize(800, 600) << true << "program" << false;
-    QTest::newRow("pdf, a program for the type")
-        << ".pdf"
-        << "pdfViewer" << QSize(800, 600) << true << "program" << false;
+    QTest::newRow("html, the launcher opens it") << ".html"
+                                                 << "webViewer" << QSize(800, 600) << "opens";
+    QTest::newRow("pdf, the launcher opens it") << ".pdf"
+                                                << "pdfViewer" << QSize(800, 600) << "opens";
 }
 
 // A desktop without a program for the file type: the guide opens in the menu's own viewer, as
 // on the instrument, and once it is closed the keys act on the list again. With a program the
-// desktop opens it, and the menu's viewer stays closed.
+// desktop opens it, and the menu's viewer stays closed. Nothing says "Cannot open" either way.
 void tst_MenuTree::documentOnDesktop()
 {
     QFETCH(QString, extension);
     QFETCH(QString, viewer);
     QFETCH(QSize, size);
-    QFETCH(bool, launcher);
     QFETCH(QString, desktop);
-    QFETCH(bool, menuViewer);
-    const auto restorePath = qScopeGuard([&] { qputenv("PATH", m_path); });
-    if (!desktop.isEmpty())
-        qputenv("PATH", m_desktops.filePath(desktop).toLocal8Bit() + ':' + m_path);
+    FakeDesktop launcher(desktop == "refuses" ? FakeDesktop::Refuses : FakeDesktop::Opens);
+    QVERIFY(launcher.isValid());
     MenuDriver menu(size);
     auto context = std::make_unique<MenuTestContext>();
-    context->openUrlAnswer = launcher;
-    context->runPrograms = !desktop.isEmpty();
+    context->openUrlAnswer = false;
+    context->runLauncher = desktop != "no launcher";
     MenuTestContext *desktopContext = context.get();
     menu.setContext(std::move(context));
     prepareInstrument(menu.instrument(), true);
@@ -1297,16 +1261,17 @@ void tst_MenuTree::documentOnDesktop()
         menu.keyClick(Qt::Key_Down);
     QCOMPARE(list->property("selected").toString(), guide);
     menu.keyClick(Qt::Key_Return);
-    const QString opened = QStringLiteral("openUrl: ") + guide;
-    if (!menuViewer) {
-        QTRY_VERIFY_WITH_TIMEOUT(desktopContext->calls().contains(opened), 2000);
+    if (desktop == "opens") {
+        QTRY_COMPARE_WITH_TIMEOUT(launcher.opened(), QStringList{guide}, 5000);
+        // Its verdict taken: the launcher is gone, and the menu's viewer stays closed.
+        QTRY_VERIFY_WITH_TIMEOUT(desktopContext->findChildren<QProcess *>().isEmpty(), 5000);
+        MenuDriver::settle(200);
         QCOMPARE(activePopup(menu), nullptr);
         QCOMPARE(failed.size(), 0);
         return;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(activePopup(menu) != nullptr, 2000);
-    // Without a program for the type the launcher is not started at all.
-    QCOMPARE(desktopContext->calls().contains(opened), !launcher);
+    QTRY_VERIFY_WITH_TIMEOUT(activePopup(menu) != nullptr, 5000);
+    QCOMPARE(launcher.opened(), desktop == "refuses" ? QStringList{guide} : QStringList());
     QObject *shown = activePopup(menu)->property("viewer").value<QObject *>();
     QVERIFY(shown);
     QCOMPARE(shown->objectName(), viewer);

@@ -102,18 +102,12 @@ void MenuTestContext::screenshotToFile(const QString &file, const QString &forma
         MenuContext::screenshotToFile(file, format);
 }
 
-bool MenuTestContext::openDesktopUrl(const QUrl &url)
+bool MenuTestContext::openDesktopUrl(const QUrl &url, const std::function<void()> &notOpened)
 {
+    if (runLauncher)
+        return MenuContext::openDesktopUrl(url, notOpened);
     m_calls << QStringLiteral("openUrl: ") + url.toLocalFile();
     return openUrlAnswer;
-}
-
-std::optional<QByteArray> MenuTestContext::runProgram(const QString &program,
-                                                      const QStringList &arguments, int timeoutMs)
-{
-    if (runPrograms)
-        return MenuContext::runProgram(program, arguments, timeoutMs);
-    return desktopProgramAnswer;
 }
 
 QString MenuTestContext::showSaveFileDialog(const QString &caption, const QString &dir,

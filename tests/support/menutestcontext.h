@@ -44,11 +44,10 @@ public:
     QString openFileAnswer;
     bool yesNoAnswer = false;
     bool startAnswer = true;
-    bool openUrlAnswer = true; // whether the desktop opens what openUrl hands it
-    // The desktop's program for a file type when openUrl asks (xdg-mime); empty: none. With
-    // runPrograms the programs on PATH answer instead (a test's fakes).
-    QByteArray desktopProgramAnswer = "viewer.desktop\n";
-    bool runPrograms = false;
+    bool openUrlAnswer = true; // whether the desktop opens what openUrl hands it, known at once
+    // True: openUrl goes to the desktop's launcher on PATH (a test's fake xdg-open), as in the
+    // program, and is not recorded; its verdict comes from the launcher.
+    bool runLauncher = false;
     std::function<ModbusSerialClient *(ModbusClient *client)> serialFactory;
     std::function<ModbusLibusbClient *(ModbusClient *client)> usbFactory;
 
@@ -101,9 +100,7 @@ protected:
     bool askYesNo(const QString &title, const QString &text) override;
     bool startDetached(const QString &program, const QStringList &arguments,
                        const QString &workingDirectory) override;
-    bool openDesktopUrl(const QUrl &url) override;
-    std::optional<QByteArray> runProgram(const QString &program, const QStringList &arguments,
-                                         int timeoutMs) override;
+    bool openDesktopUrl(const QUrl &url, const std::function<void()> &notOpened) override;
     // A restart's new image: logged as "replace: PROGRAM"; whether it can take the process's
     // place is startAnswer.
     bool canReplaceProcess(const QString &program) override;

@@ -949,6 +949,8 @@ Item {
         objectName: "documentationFrame"
         caption: qsTr("Documentation")
         prevFrame: mainFrame
+        // The documents handed to the desktop, by path, with their captions.
+        property var handedToDesktop: ({})
 
         FilesExplorer {
             id: documentsList
@@ -966,13 +968,35 @@ Item {
             translateContext: "Documentation"
             fileFilter: ["*.html", "*.htm", "*.pdf"]
             fontPixelSize: styleManager.style.menuItemCaptionFontSize
-            // On a desktop the desktop's own program, and the menu's viewer where there is none.
+            // On a desktop the desktop's own program, and the menu's viewer where there is none:
+            // the desktop may say so at once or a moment later.
             onChoosed: (filePath, baseName) => {
-                           if (menuContext.embedded || !menuContext.openUrl(filePath, false))
+                           if (menuContext.embedded) {
                                screenManager.showViewer(filePath, {
                                                             "caption": baseName
                                                         })
+                               return
+                           }
+                           var asked = documentationFrame.handedToDesktop
+                           asked[filePath] = baseName
+                           documentationFrame.handedToDesktop = asked
+                           menuContext.openUrl(filePath, false)
                        }
+        }
+
+        Connections {
+            target: menuContext
+            function onOpenUrlNotOpened(path) {
+                var asked = documentationFrame.handedToDesktop
+                if (!asked.hasOwnProperty(path))
+                    return
+                var caption = asked[path]
+                delete asked[path]
+                documentationFrame.handedToDesktop = asked
+                screenManager.showViewer(path, {
+                                             "caption": caption
+                                         })
+            }
         }
     }
 
