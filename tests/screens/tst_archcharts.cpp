@@ -496,7 +496,8 @@ void tst_ArchCharts::noSleepWhileReading()
 }
 
 // On first use (no range stored) the dialog opens on the last day up to the newest record, and
-// counts it.
+// counts it. The day is one of the instrument's wall clock, as its labels are: 23 or 25 hours the
+// day after a daylight-saving change (run in Europe/Berlin on 28.03.2027 or 25.10.2026).
 void tst_ArchCharts::firstRange()
 {
     MenuDriver menu;
@@ -515,7 +516,11 @@ void tst_ArchCharts::firstRange()
         return QDateTime::fromSecsSinceEpoch(label, Qt::UTC).toString("yyyy-MM-dd hh:mm:ss");
     };
     QTRY_COMPARE_WITH_TIMEOUT(shown("archChartsTo"), text(newest), 5000);
-    QCOMPARE(shown("archChartsFrom"), text(newest - 24 * 3600));
+    // A time the local clock skipped that day (the hour of a spring change) cannot be a script
+    // date: the range starts the hour before instead, still holding the whole day.
+    const QDateTime dayBefore = QDateTime::fromSecsSinceEpoch(newest - 24 * 3600, Qt::UTC);
+    const bool skipped = !QDateTime(dayBefore.date(), dayBefore.time()).isValid();
+    QCOMPARE(shown("archChartsFrom"), text(newest - 24 * 3600 - (skipped ? 3600 : 0)));
     QVERIFY2(MenuDriver::waitFor([&] { return startText(menu) == "Plot \n> 30 records"; }, 5000),
              qPrintable(startText(menu)));
 }

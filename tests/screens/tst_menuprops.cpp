@@ -227,10 +227,10 @@ void tst_MenuProps::archViewTimeLabelTakesTheClockOnRead()
     QVERIFY(label && timeRo && liveBlock);
     QVERIFY(MenuDriver::waitFor([&] { return liveBlock->property("wasRead").toBool(); }, 5000));
     const QDateTime read = timeRo->property("value").toDateTime();
-    // The instrument's clock is its wall clock, given as if it were UTC.
-    const QDateTime local = QDateTime::currentDateTime();
-    const QDateTime wall(local.date(), local.time(), Qt::UTC);
-    QVERIFY2(qAbs(read.secsTo(wall)) < 60, qPrintable(read.toString(Qt::ISODate)));
+    // The instrument's clock is the machine's wall clock: the same reading, in any time zone.
+    const auto reading = [](const QDateTime &t) { return QDateTime(t.date(), t.time(), Qt::UTC); };
+    QVERIFY2(qAbs(reading(read).secsTo(reading(QDateTime::currentDateTime()))) < 60,
+             qPrintable(read.toString(Qt::ISODate)));
     // The archive page moves the label from the clock on to the start of its list: a record
     // at or before the clock.
     QTRY_VERIFY(label->property("value").toDateTime() < read);

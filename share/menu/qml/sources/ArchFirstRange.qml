@@ -29,10 +29,14 @@ ModbusArchLabel {
     }
 
     onAfterRead: {
-        var last = new Date(lastLabel).getTime()
-        if (isNaN(last) || last <= 0 || !needed())
+        var last = new Date(lastLabel)
+        if (isNaN(last.getTime()) || last.getTime() <= 0 || !needed())
             return
-        menuSettings[fromName] = new Date(last - 24 * 3600 * 1000)
-        menuSettings[toName] = new Date(last)
+        // A day of the instrument's wall clock, which its labels are: the same time the day
+        // before, 23 or 25 hours back across a daylight-saving change.
+        var from = new Date(last)
+        from.setDate(from.getDate() - 1)
+        menuSettings[fromName] = from
+        menuSettings[toName] = last
     }
 }
