@@ -505,9 +505,14 @@ void tst_TavrinInstrument::recordsWhileMeasuring()
 {
     m_instrument->setArchiveHistory(600);
     QVERIFY(m_master->writeRegister(403001, 0)); // 1 s
+    // The history may end in the very second measuring starts: what counts is that the other
+    // site's newest record stays the same.
+    QList<quint32> labels;
+    QVERIFY(lastLabels(1, 1, labels));
+    QCOMPARE(labels.size(), 1);
+    const quint32 otherNewest = labels.first();
     QVERIFY(m_master->writeRegister(400127, 1));
     const quint32 start = m_instrument->clockLabel();
-    QList<quint32> labels;
     QTRY_VERIFY_WITH_TIMEOUT(
         lastLabels(0, 3, labels) && labels.size() == 3 && labels.last() > start, 10000);
     QCOMPARE(labels.at(0) - labels.at(1), 1u);
@@ -518,7 +523,7 @@ void tst_TavrinInstrument::recordsWhileMeasuring()
     ModbusArchRecordTavrin decoder;
     QCOMPARE(decoder.data(records.first(), 44).toInt(), 1); // dWorkTime
     QVERIFY(lastLabels(1, 1, labels));
-    QVERIFY(labels.first() < start);
+    QCOMPARE(labels, QList<quint32>{otherNewest});
 
     QVERIFY(m_master->writeRegister(400127, 0));
     QVERIFY(lastLabels(0, 1, labels));
