@@ -348,12 +348,13 @@ void tst_Player::arrangementTriesBothOrientations()
 }
 
 // A new game in the middle of the arrangement gives back the whole fleet in its order, largest
-// first, and the computer's arrangement then places every ship.
+// first, and the computer's arrangement then places every ship, for each seed the clock's
+// millisecond gives an unseeded player.
 void tst_Player::newGameDuringArrangement()
 {
     Player &player = *m_players[0];
     const QList<QPair<int, int>> fleet = {{4, 1}, {3, 2}, {2, 3}, {1, 4}};
-    for (quint32 seed = 1; seed <= 1000; ++seed) {
+    for (quint32 seed = 0; seed < 1000; ++seed) {
         emit player.placeShip(0, 0, 4, false);
         emit player.placeShip(0, 2, 3, false);
         emit player.placeShip(0, 4, 2, false);
