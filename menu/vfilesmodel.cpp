@@ -4,6 +4,8 @@
 #include <QDebug>
 #include <QDir>
 
+#include <algorithm>
+
 VFilesModel::VFilesModel(QObject *parent)
     : QAbstractListModel(parent), m_directory(QDir::currentPath()), m_rootDir(QDir::rootPath())
 {
@@ -177,15 +179,14 @@ void VFilesModel::fill()
     m_entries.clear();
     const QDir folder(m_directory);
     if (insideRoot(m_directory) && folder.exists() && QFileInfo(m_rootDir).isDir()) {
-        const QDir::SortFlags order = QDir::SortFlags::fromInt(int(m_sort));
         if (m_showDotDot && !folder.isRoot() &&
             cleanAbsolute(m_directory) != cleanAbsolute(m_rootDir))
             m_entries.append(QFileInfo(folder, QStringLiteral("..")));
         if (m_showDirs) {
-            m_entries += folder.entryInfoList(
-                m_dirFilter, QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot, order);
+            m_entries +=
+                listed(folder, m_dirFilter, QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
         }
-        const QFileInfoList files = folder.entryInfoList(m_fileFilter, QDir::Files, order);
+        const QFileInfoList files = listed(folder, m_fileFilter, QDir::Files);
         // A link may point anywhere: only one whose target lies inside the root is listed.
         const QString root = QFileInfo(m_rootDir).canonicalFilePath() + QLatin1Char('/');
         for (const QFileInfo &file : files) {
@@ -194,6 +195,21 @@ void VFilesModel::fill()
         }
     }
     endResetModel();
+}
+
+QFileInfoList VFilesModel::listed(const QDir &folder, const QStringList &filter,
+                                  QDir::Filters filters) const
+{
+    QFileInfoList entries = folder.entryInfoList(filter, filters, QDir::Name);
+    // Not QDir::Time: Qt 6.4 compares the local wall clock's times as if they were UTC, so files
+    // written either side of a change to winter time come out of order. Newest first, as it does.
+    if (m_sort == SortByTime) {
+        std::stable_sort(
+            entries.begin(), entries.end(), [](const QFileInfo &a, const QFileInfo &b) {
+                return a.lastModified().toMSecsSinceEpoch() > b.lastModified().toMSecsSinceEpoch();
+            });
+    }
+    return entries;
 }
 
 void VFilesModel::setSort(VFilesModel::SortType sort)

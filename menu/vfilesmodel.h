@@ -2,6 +2,7 @@
 #define VFILESMODEL_H
 
 #include <QAbstractListModel>
+#include <QDir>
 #include <QFileInfo>
 #include <QQmlParserStatus>
 #include <QStringList>
@@ -88,6 +89,8 @@ signals:
     void sortChanged(VFilesModel::SortType sort);
 
 private:
+    QFileInfoList listed(const QDir &folder, const QStringList &filter,
+                         QDir::Filters filters) const;
     static QString cleanAbsolute(const QString &path);
     bool insideRoot(const QString &path) const;
     void updateIsRootDir();

@@ -34,6 +34,7 @@ private slots:
     void dotDotAndCdUp();
     void foldersBeforeFiles();
     void xmlNewestFirst();
+    void newestFirstAcrossTheChangeToWinterTime();
     void translatedNames();
     void unknownRole();
     void linksOutOfTheRootNotListed();
@@ -41,6 +42,7 @@ private slots:
 private:
     QString path(const QString &relative) const { return m_dir.filePath(relative); }
     void makeFile(const QString &relative, int ageSeconds);
+    void makeFileAt(const QString &relative, const QDateTime &modified);
     void listing(VFilesModel &model, const QString &directory);
 
     QTemporaryDir m_dir;
@@ -48,14 +50,18 @@ private:
 
 void tst_VFilesModel::makeFile(const QString &relative, int ageSeconds)
 {
+    makeFileAt(relative, QDateTime::currentDateTime().addSecs(-ageSeconds));
+}
+
+void tst_VFilesModel::makeFileAt(const QString &relative, const QDateTime &modified)
+{
     QFile file(path(relative));
     QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("x");
     // Written out first: a later flush would stamp the file with the present time.
     QVERIFY(file.flush());
-    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
-                             QFileDevice::FileModificationTime));
+    QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
 }
 
 void tst_VFilesModel::initTestCase()
@@ -166,6 +172,22 @@ void tst_VFilesModel::xmlNewestFirst()
 
     model.setSort(VFilesModel::SortByName);
     QCOMPARE(column(model, VFilesModel::FileNameRole), (QStringList{"a.xml", "b.xml", "c.xml"}));
+}
+
+// In Berlin the file written later shows the earlier wall clock time (02:10 CET after 02:40
+// CEST); it is still the newer.
+void tst_VFilesModel::newestFirstAcrossTheChangeToWinterTime()
+{
+    const QDateTime change(QDate(2026, 10, 25), QTime(1, 0), Qt::UTC);
+    makeFileAt(QStringLiteral("winter/earlier.xml"), change.addSecs(-20 * 60));
+    makeFileAt(QStringLiteral("winter/later.xml"), change.addSecs(10 * 60));
+    VFilesModel model;
+    model.classBegin();
+    model.setRootDir(path(QStringLiteral("winter")));
+    model.setDirectory(path(QStringLiteral("winter")));
+    model.setSort(VFilesModel::SortByTime);
+    model.componentComplete();
+    QCOMPARE(column(model, VFilesModel::FileNameRole), (QStringList{"later.xml", "earlier.xml"}));
 }
 
 void tst_VFilesModel::translatedNames()
