@@ -912,8 +912,13 @@ void MenuContext::deleteOldModbusConfigs()
 {
     if (m_maxModbusConfigs < 0)
         return;
-    const QFileInfoList files =
-        QDir(modbusConfigsDir()).entryInfoList(QDir::Files | QDir::Hidden, QDir::Time);
+    QFileInfoList files =
+        QDir(modbusConfigsDir()).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
+    // Newest first by the instant, not by QDir::Time: Qt 6.4 compares local wall clock times as if
+    // they were UTC, and in the hour after the clocks go back would delete the newest file.
+    std::stable_sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        return a.lastModified().toMSecsSinceEpoch() > b.lastModified().toMSecsSinceEpoch();
+    });
     for (qsizetype i = files.size() - 1; i >= m_maxModbusConfigs; --i)
         QFile::remove(files.at(i).absoluteFilePath());
 }

@@ -137,6 +137,7 @@ private slots:
     void openDialog();
     void saveToFile();
     void saveToFileFailsWhenTheWriteFails();
+    void deleteOldModbusConfigs_data();
     void deleteOldModbusConfigs();
     void fontFitting();
     void charEvents();
@@ -396,16 +397,36 @@ void tst_MenuContextServices::saveToFileFailsWhenTheWriteFails()
     QCOMPARE(QFileInfo(fileName).size(), 4000);
 }
 
+void tst_MenuContextServices::deleteOldModbusConfigs_data()
+{
+    QTest::addColumn<QList<QDateTime>>("modified"); // of config-0.xml, config-1.xml, ...
+    QTest::addColumn<int>("keep");
+    QTest::addColumn<QStringList>("kept");
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<QDateTime> hourly;
+    for (int age = 0; age < 5; ++age)
+        hourly.append(now.addSecs(-3600 * age));
+    QTest::newRow("an hour apart, two kept")
+        << hourly << 2 << QStringList{"config-0.xml", "config-1.xml"};
+    // In Berlin the newer file shows the earlier wall clock time: 02:10 CET after 02:40 CEST.
+    const QDateTime change(QDate(2026, 10, 25), QTime(1, 0), Qt::UTC);
+    QTest::newRow("either side of the change to winter time, one kept")
+        << QList<QDateTime>{change.addSecs(10 * 60), change.addSecs(-20 * 60)} << 1
+        << QStringList{"config-0.xml"};
+}
+
 void tst_MenuContextServices::deleteOldModbusConfigs()
 {
+    QFETCH(QList<QDateTime>, modified);
+    QFETCH(int, keep);
+    QFETCH(QStringList, kept);
     const QDir folder(m_context->modbusConfigsDir());
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int age = 0; age < 5; ++age) {
-        const QString name = folder.filePath(QStringLiteral("config-%1.xml").arg(age));
+    for (int i = 0; i < modified.size(); ++i) {
+        const QString name = folder.filePath(QStringLiteral("config-%1.xml").arg(i));
         writeFile(name);
         QFile file(name);
         QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(now.addSecs(-3600 * age), QFileDevice::FileModificationTime));
+        QVERIFY(file.setFileTime(modified.at(i), QFileDevice::FileModificationTime));
     }
     const QStringList all = folder.entryList(QDir::Files, QDir::Name);
 
@@ -414,10 +435,9 @@ void tst_MenuContextServices::deleteOldModbusConfigs()
     m_context->deleteOldModbusConfigs();
     QCOMPARE(folder.entryList(QDir::Files, QDir::Name), all);
 
-    m_context->setMaxModbusConfigs(2);
+    m_context->setMaxModbusConfigs(keep);
     m_context->deleteOldModbusConfigs();
-    QCOMPARE(folder.entryList(QDir::Files, QDir::Name),
-             (QStringList{"config-0.xml", "config-1.xml"}));
+    QCOMPARE(folder.entryList(QDir::Files, QDir::Name), kept);
     m_context->setMaxModbusConfigs(0);
     m_context->deleteOldModbusConfigs();
     QVERIFY(folder.entryList(QDir::Files).isEmpty());
