@@ -12,6 +12,7 @@
 #include "serialportsmodel.h"
 #include "translatehelper.h"
 #include "usbdevicesmodel.h"
+#include "vfilesmodel.h"
 #include "vlog.h"
 
 #include <QClipboard>
@@ -914,11 +915,8 @@ void MenuContext::deleteOldModbusConfigs()
         return;
     QFileInfoList files =
         QDir(modbusConfigsDir()).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
-    // Newest first by the instant, not by QDir::Time: Qt 6.4 compares local wall clock times as if
-    // they were UTC, and in the hour after the clocks go back would delete the newest file.
-    std::stable_sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
-        return a.lastModified().toMSecsSinceEpoch() > b.lastModified().toMSecsSinceEpoch();
-    });
+    // By the instant: QDir::Time would delete the newest file in the hour after the clocks go back.
+    VFilesModel::sortNewestFirst(files);
     for (qsizetype i = files.size() - 1; i >= m_maxModbusConfigs; --i)
         QFile::remove(files.at(i).absoluteFilePath());
 }

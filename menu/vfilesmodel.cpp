@@ -201,15 +201,16 @@ QFileInfoList VFilesModel::listed(const QDir &folder, const QStringList &filter,
                                   QDir::Filters filters) const
 {
     QFileInfoList entries = folder.entryInfoList(filter, filters, QDir::Name);
-    // Not QDir::Time: Qt 6.4 compares the local wall clock's times as if they were UTC, so files
-    // written either side of a change to winter time come out of order. Newest first, as it does.
-    if (m_sort == SortByTime) {
-        std::stable_sort(
-            entries.begin(), entries.end(), [](const QFileInfo &a, const QFileInfo &b) {
-                return a.lastModified().toMSecsSinceEpoch() > b.lastModified().toMSecsSinceEpoch();
-            });
-    }
+    if (m_sort == SortByTime)
+        sortNewestFirst(entries);
     return entries;
+}
+
+void VFilesModel::sortNewestFirst(QFileInfoList &entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        return a.lastModified().toMSecsSinceEpoch() > b.lastModified().toMSecsSinceEpoch();
+    });
 }
 
 void VFilesModel::setSort(VFilesModel::SortType sort)

@@ -45,6 +45,11 @@ public:
 
     explicit VFilesModel(QObject *parent = nullptr);
 
+    // Newest first by the instant of the last change, the given order kept among equals. Not
+    // QDir::Time: Qt 6.4 compares local wall clock times as if they were UTC, so files written
+    // either side of a change to winter time come out of order.
+    static void sortNewestFirst(QFileInfoList &entries);
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;

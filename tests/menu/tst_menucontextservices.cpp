@@ -668,7 +668,9 @@ void tst_MenuContextServices::failedOpenReported()
     if (desktop == "no launcher")
         context->desktopAnswer = false;
     context->launchSucceeds = false;
-    context->setLauncherVerdictTime(300);
+    // Its program ends a second after the start: well past the time a launcher refuses in.
+    if (kind == FakeDesktop::Runs)
+        context->setLauncherVerdictTime(300);
     QSignalSpy failed(context.get(), &MenuContext::openUrlFailed);
     QSignalSpy notOpened(context.get(), &MenuContext::openUrlNotOpened);
     const QString docs = m_home.filePath(QStringLiteral("docs"));
