@@ -121,6 +121,14 @@ ModbusBytes echoPulse(int centre, double amplitude, quint32 seed)
     return bytes;
 }
 
+// The clock is the machine's local wall clock: it never reads a time that the change to summer
+// time skips, so no record of the history bears one.
+bool wallClockShows(quint32 label)
+{
+    const QDateTime wall = QDateTime::fromSecsSinceEpoch(label, Qt::UTC);
+    return QDateTime(wall.date(), wall.time()).isValid();
+}
+
 } // namespace
 
 TavrinInstrument::TavrinInstrument(QObject *parent) : SimulatedInstrument(parent)
@@ -863,11 +871,21 @@ void TavrinInstrument::buildArchives()
     const quint32 interval = quint32(loggingInterval());
     const quint32 now = quint32(clock());
     const quint32 last = now - now % interval;
-    const quint32 first = last - quint32(m_archiveHistory) / interval * interval;
+    // As many records as the history holds intervals, back from the last one over any hour
+    // the clock skipped.
+    QList<quint32> labels;
+    for (quint32 label = last, count = quint32(m_archiveHistory) / interval;
+         quint32(labels.size()) < count && label > interval; label -= interval) {
+        if (wallClockShows(label))
+            labels.prepend(label);
+    }
     for (int slot = 0; slot < m_siteLogs.size(); ++slot) {
         archives().addArchive(archiveIndex(slot, m_generation), DorrikBus::TimeArch);
-        for (quint32 label = first + interval; label <= last; label += interval)
-            logRecord(slot, label, label - interval);
+        quint32 previous = labels.isEmpty() ? last : labels.first() - interval;
+        for (const quint32 label : std::as_const(labels)) {
+            logRecord(slot, label, previous);
+            previous = label;
+        }
     }
     // Measuring goes on from the last record.
     m_measuringSince = last;

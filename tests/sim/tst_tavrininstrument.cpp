@@ -449,12 +449,22 @@ void tst_TavrinInstrument::timeArchives()
                  qPrintable(m_master->errorString()));
         return;
     }
-    // An hour at 6 min: ten records, the newest within one interval of the clock.
+    // An hour at 6 min: ten records, the newest within one interval of the clock, each one
+    // interval before the next but across a time the local clock skipped (the change to summer
+    // time), where it has none.
     const quint32 interval = 360;
     QCOMPARE(labels.size(), 10);
     QVERIFY(m_instrument->clockLabel() - labels.first() < interval);
-    for (int i = 1; i < labels.size(); ++i)
-        QCOMPARE(labels.at(i - 1) - labels.at(i), interval);
+    const auto clockShows = [](quint32 label) {
+        const QDateTime wall = QDateTime::fromSecsSinceEpoch(label, Qt::UTC);
+        return QDateTime(wall.date(), wall.time()).isValid();
+    };
+    for (int i = 1; i < labels.size(); ++i) {
+        quint32 expected = labels.at(i - 1) - interval;
+        while (!clockShows(expected))
+            expected -= interval;
+        QCOMPARE(labels.at(i), expected);
+    }
 
     ModbusClient client;
     client.setTransport(m_instrument->link());
