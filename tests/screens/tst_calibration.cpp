@@ -519,7 +519,9 @@ void tst_Calibration::onFlowWizard()
     const QString nextText = QStringLiteral("To continue, press \"Next\"");
     QCOMPARE(textOf(menu, QStringLiteral("onFlowStageText")), waitText);
     QVERIFY(bar->isVisible());
-    QVERIFY(evalTrue(menu, QStringLiteral("deviceProps.calibrationStarted")));
+    // The instrument's status register is polled apart from the command's read-back.
+    QVERIFY(MenuDriver::waitFor(
+        [&] { return evalTrue(menu, QStringLiteral("deviceProps.calibrationStarted")); }, 3000));
 
     // The countdown: the bar at 15 minus the time left, Next once it is 0, with the focus.
     QVERIFY(MenuDriver::waitFor(
