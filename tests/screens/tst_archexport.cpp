@@ -193,7 +193,8 @@ struct Export
         }
         menu->keyClick(Qt::Key_Return);
         return MenuDriver::waitFor([&] { return dialog() && dialog()->isVisible(); }, 10000,
-                                   QStringLiteral("the export dialog"));
+                                   QStringLiteral("the export dialog")) &&
+               menu->waitForLayout();
     }
 
     QVariantList sitesToExport() const { return dialog()->property("sitesToExport").toList(); }

@@ -262,13 +262,15 @@ void MenuDriver::click(QQuickItem *item)
 {
     if (!item)
         return;
-    // A user touches what is drawn: a positioner places a new dialog's buttons in the polish
-    // before its first frame, and until then the item's place is not its own yet.
-    if (QQuickWindow *view = window(); view && view->isExposed())
-        QQuickTest::qWaitForPolish(view);
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     settle(10);
+}
+
+bool MenuDriver::waitForLayout()
+{
+    QQuickWindow *view = window();
+    return view && view->isExposed() && QQuickTest::qWaitForPolish(view);
 }
 
 bool MenuDriver::waitFor(const std::function<bool()> &condition, int timeoutMs)

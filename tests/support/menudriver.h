@@ -76,6 +76,10 @@ public:
     void keyClick(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // A press and release at the item's centre, through the window.
     void click(QQuickItem *item);
+    // Until the window's items are placed: a positioner places a new popup's buttons in the
+    // polish before its first frame, so a click before it misses them, as no user could. Whether
+    // they were placed.
+    bool waitForLayout();
 
     // Spins the event loop until `condition` holds or `timeoutMs` passes; whether it held.
     static bool waitFor(const std::function<bool()> &condition, int timeoutMs);
